@@ -1,0 +1,12 @@
+#pragma once
+#include <QStringList>
+
+// Each sub-command takes its own arguments (after the sub-command's name) and returns the
+// process exit code. Errors go to stderr with a clear message.
+int runDbCommand(const QStringList& args);
+int runHostCommand(const QStringList& args);
+
+// Thrown for a command line that cannot be understood; main prints it with the usage.
+struct UsageError {
+    QString message;
+};

@@ -1,0 +1,100 @@
+// esteira run: the suite's host. Opens the plant database, leaves its session parameters for
+// the module, loads the module, hands it the connection and opens the station.
+#include <QApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QTimer>
+
+#include "Commands.h"
+#include "plantdb/PlantDb.h"
+#include "sql/Connection.h"
+#include "sql/Error.h"
+
+namespace {
+
+using DBSyncFn = void (*)(void*, void*, void*);
+using ExFn = void (*)(void*, int);
+using LibExitFn = void (*)();
+
+struct Options {
+    QString db;
+    QString module;
+    int modal = 1;
+    double seconds = -1;
+};
+
+Options parse(QStringList args) {
+    Options o;
+    auto value = [&](const QString& name) {
+        if (args.isEmpty()) throw UsageError{name + " needs a value"};
+        return args.takeFirst();
+    };
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        bool ok = true;
+        if (a == "--db") o.db = value(a);
+        else if (a == "--module") o.module = value(a);
+        else if (a == "--modal") {
+            const QString v = value(a);
+            if (v != "0" && v != "1") throw UsageError{"--modal takes 0 or 1"};
+            o.modal = v.toInt();
+        } else if (a == "--seconds") {
+            o.seconds = value(a).toDouble(&ok);
+            if (!ok || o.seconds < 0) throw UsageError{"--seconds takes a number of seconds"};
+        } else
+            throw UsageError{"unknown option " + a};
+    }
+    if (o.db.isEmpty()) throw UsageError{"run needs --db FILE"};
+    return o;
+}
+
+QString defaultModule() {
+    const QString env = qEnvironmentVariable("ESTEIRA_MODULE");
+    if (!env.isEmpty()) return env;
+    // Build tree: bin/esteira beside lib/libproducao_automatizada.so.
+    return QDir(QCoreApplication::applicationDirPath()).filePath("../lib/libproducao_automatizada.so");
+}
+
+// The host writes its session parameters where the module's DBSync reads them.
+void writeSessionParams(sql::Connection& c, const QString& db) {
+    const QStringList params = {"SERVER NAME=" + db, "USER NAME=korva$admin",
+                                "SQLPASSTHRU MODE=SHARED AUTOCOMMIT", "LANGUAGE=1",
+                                "DEFAULT COMPANY=1"};
+    int order = 0;
+    for (const QString& p : params) {
+        const int eq = p.indexOf('=');
+        c.execute("insert into korva.korva_session (name, c_value, n_value) values (:name, :value, :n)",
+                  {{"name", "*BDE*" + p.left(eq)}, {"value", p.mid(eq + 1)}, {"n", ++order}});
+    }
+}
+
+}  // namespace
+
+int runHostCommand(const QStringList& args) {
+    const Options o = parse(args);
+    if (!plantdb::isPlantDatabase(o.db))
+        throw sql::Error(QString("\"%1\" não existe ou não é um banco de dados da planta.").arg(o.db));
+    plantdb::registerHooks();
+    auto conn = sql::Connection::open({.driver = "sqlite", .database = o.db});
+    writeSessionParams(*conn, o.db);
+
+    QLibrary module(o.module.isEmpty() ? defaultModule() : o.module);
+    if (!module.load()) throw sql::Error("Não foi possível carregar o módulo: " + module.errorString());
+    auto dbSync = reinterpret_cast<DBSyncFn>(module.resolve("DBSync"));
+    auto open = reinterpret_cast<ExFn>(module.resolve("Ex_F_ProducaoAutomatizada"));
+    auto libExit = reinterpret_cast<LibExitFn>(module.resolve("LibExit"));
+    if (!dbSync || !open || !libExit) throw sql::Error("O módulo não exporta DBSync, Ex_F_ProducaoAutomatizada e LibExit.");
+
+    if (o.seconds >= 0)
+        QTimer::singleShot(static_cast<int>(o.seconds * 1000), qApp, [] { QApplication::closeAllWindows(); });
+    dbSync(nullptr, conn.get(), nullptr);
+    open(nullptr, o.modal);
+    int rc = 0;
+    // On the non-modal path the host keeps its event loop until the station window closes.
+    if (o.modal == 0 && !QApplication::topLevelWidgets().isEmpty()) {
+        QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+        rc = QApplication::exec();
+    }
+    libExit();
+    return rc;
+}

@@ -1,0 +1,51 @@
+// esteira: the suite's host stand-in, the embedded plant database tool and (later) the line
+// device simulators, as sub-commands of one program.
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "Commands.h"
+#include "sql/Error.h"
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  esteira db init FILE [--demo] [--force]\n"
+    "  esteira db query FILE \"SQL\" [name=value ...]\n"
+    "  esteira run --db FILE [--modal 0|1] [--seconds S] [--module PATH]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The host part needs the application object before the module is loaded; the database
+    // tool runs without a display.
+    const bool host = argc > 1 && QByteArray(argv[1]) == "run";
+    std::unique_ptr<QCoreApplication> app;
+    if (host)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
+    QTextStream err(stderr);
+    try {
+        if (args.isEmpty()) throw UsageError{"missing command"};
+        const QString command = args.takeFirst();
+        if (command == "db") return runDbCommand(args);
+        if (command == "run") return runHostCommand(args);
+        if (command == "--help" || command == "-h") {
+            QTextStream(stdout) << kUsage;
+            return 0;
+        }
+        throw UsageError{"unknown command \"" + command + "\""};
+    } catch (const UsageError& e) {
+        err << "esteira: " << e.message << "\n" << kUsage;
+        return 2;
+    } catch (const sql::Error& e) {
+        err << "esteira: " << e.message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "esteira: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,92 @@
+#include "sql/Query.h"
+
+#include "sql/Connection.h"
+#include "sql/Database.h"
+#include "sql/Error.h"
+#include "sql/Tokenizer.h"
+
+namespace sql {
+
+Query::Query(const QString& databaseName) : databaseName_(databaseName) {}
+Query::Query(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+std::shared_ptr<Connection> Query::connection() const {
+    if (connection_) return connection_;
+    return Database::byName(databaseName_).connection();
+}
+
+void Query::setSql(const QString& text) {
+    close();
+    sql_ = text;
+}
+
+void Query::addSql(const QString& line) {
+    close();
+    if (!sql_.isEmpty() && !sql_.endsWith('\n')) sql_ += '\n';
+    sql_ += line;
+}
+
+QStringList Query::paramNames() const { return parameterNames(sql_); }
+
+void Query::setParam(const QString& name, const Value& value) { params_[name.toUpper()] = value; }
+
+Value Query::param(const QString& name) const {
+    auto it = params_.find(name.toUpper());
+    return it == params_.end() ? Value() : it->second;
+}
+
+std::vector<Param> Query::boundParams() const {
+    std::vector<Param> out;
+    for (const QString& name : paramNames()) {
+        auto it = params_.find(name.toUpper());
+        if (it == params_.end()) throw Error(QString("No value for parameter '%1'").arg(name), sql_);
+        out.push_back({name, it->second});
+    }
+    return out;
+}
+
+void Query::open() {
+    close();
+    result_ = connection()->execute(sql_, boundParams());
+    row_ = 0;
+    open_ = true;
+}
+
+void Query::exec() {
+    close();
+    result_ = connection()->execute(sql_, boundParams());
+}
+
+void Query::close() {
+    open_ = false;
+    row_ = 0;
+    result_ = {};
+}
+
+void Query::next() {
+    if (row_ < result_.rows.size()) ++row_;
+}
+
+Field Query::field(int index) const {
+    if (index < 0 || index >= fieldCount())
+        throw Error(QString("Field index %1 out of range").arg(index), sql_);
+    static const Value null;  // fields of an empty result read as null
+    if (eof()) return Field(result_.columns[index], null);
+    return Field(result_.columns[index], result_.rows[row_][index]);
+}
+
+std::optional<Field> Query::findField(const QString& name) const {
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (result_.columns[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        return field(i);
+    }
+    return std::nullopt;
+}
+
+Field Query::field(const QString& name) const {
+    auto f = findField(name);
+    if (!f) throw Error(QString("Field '%1' not found").arg(name), sql_);
+    return *f;
+}
+
+}  // namespace sql

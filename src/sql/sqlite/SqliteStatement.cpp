@@ -1,0 +1,144 @@
+#include "sql/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include "sql/Error.h"
+
+namespace sql {
+namespace {
+
+DataType declaredType(const char* decl) {
+    if (!decl) return DataType::Null;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("DATE") || d.contains("TIMESTAMP")) return DataType::DateTime;
+    if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return DataType::Text;
+    if (d.contains("BLOB") || d.contains("RAW")) return DataType::Blob;
+    return DataType::Float;
+}
+
+Value readColumn(sqlite3_stmt* st, int i, DataType declared) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER:
+        if (declared == DataType::DateTime)
+            return platform::DateTime(static_cast<double>(sqlite3_column_int64(st, i)));
+        return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        if (declared == DataType::DateTime) return platform::DateTime(sqlite3_column_double(st, i));
+        return sqlite3_column_double(st, i);
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QByteArray(p, sqlite3_column_bytes(st, i));
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+    }
+    }
+}
+
+DataType typeOfValue(const Value& v) {
+    switch (v.type()) {
+    case DataType::Integer:
+    case DataType::Float:
+    case DataType::Boolean: return DataType::Float;
+    default: return v.type();
+    }
+}
+
+}  // namespace
+
+void bindValue(sqlite3_stmt* st, int i, const Value& v) {
+    switch (v.type()) {
+    case DataType::Null: sqlite3_bind_null(st, i); break;
+    case DataType::Integer: sqlite3_bind_int64(st, i, v.toInt()); break;
+    case DataType::Boolean: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case DataType::Float:
+    case DataType::DateTime: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case DataType::Text: {
+        const QByteArray u = v.toString().toUtf8();
+        if (u.isEmpty())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_text(st, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case DataType::Blob: {
+        const QByteArray b = v.toBlob();
+        sqlite3_bind_blob(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql, const QString& original)
+    : db_(db), original_(original.isEmpty() ? sql : original) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt_, &tail) != SQLITE_OK)
+        fail();
+    if (!stmt_) throw Error("Comando SQL vazio.", original_);
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
+        throw Error("Mais de um comando SQL no mesmo texto.", original_);
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+void SqliteStatement::fail() const {
+    throw Error(QString::fromUtf8(sqlite3_errmsg(db_)), original_);
+}
+
+std::vector<Value> SqliteStatement::bindByName(const QStringList& order,
+                                               const std::vector<Param>& params) const {
+    std::vector<Value> values;
+    values.reserve(order.size());
+    for (const QString& name : order) {
+        const Param* found = nullptr;
+        for (const Param& p : params)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0) found = &p;
+        if (!found) throw Error(QString("No value for parameter '%1'").arg(name), original_);
+        values.push_back(found->value);
+    }
+    return values;
+}
+
+ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    for (size_t i = 0; i < values.size(); ++i) bindValue(stmt_, static_cast<int>(i + 1), values[i]);
+
+    ResultSet rs;
+    const int n = sqlite3_column_count(stmt_);
+    std::vector<DataType> declared(n);
+    for (int i = 0; i < n; ++i) {
+        Column c;
+        const QString raw = QString::fromUtf8(sqlite3_column_name(stmt_, i));
+        c.name = quoted.contains(raw) ? raw : raw.toUpper();
+        declared[i] = declaredType(sqlite3_column_decltype(stmt_, i));
+        c.type = declared[i];
+        rs.columns.push_back(c);
+    }
+    for (;;) {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) fail();
+        std::vector<Value> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.push_back(readColumn(stmt_, i, declared[i]));
+        rs.rows.push_back(std::move(row));
+    }
+    // Expressions have no declared type: take it from the first value that is not null.
+    for (int i = 0; i < n; ++i) {
+        if (rs.columns[i].type != DataType::Null) continue;
+        for (const auto& row : rs.rows)
+            if (!row[i].isNull()) {
+                rs.columns[i].type = typeOfValue(row[i]);
+                break;
+            }
+        if (rs.columns[i].type == DataType::Null) rs.columns[i].type = DataType::Text;
+    }
+    if (!sqlite3_stmt_readonly(stmt_)) rs.rowsAffected = sqlite3_changes64(db_);
+    return rs;
+}
+
+}  // namespace sql

@@ -1,0 +1,14 @@
+#include "station/U_ProducaoAutomatizada.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
+
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(parent) {
+    setObjectName("F_ProducaoAutomatizada");
+    setWindowTitle("Produção Automatizada");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Produção Automatizada", this));
+    resize(800, 600);
+}

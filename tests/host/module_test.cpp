@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "common/TempDir.h"
+#include "dialogs/C_PesquisaGlobal.h"
+#include "dialogs/C_PesquisaGlobal2.h"
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "dialogs/C_PesquisaGlobal5Report.h"
+#include "dialogs/U_Erro.h"
+#include "host/ProducaoAutomatizada.h"
+#include "host/U_Datamodule_Library.h"
+#include "plantdb/PlantDb.h"
+#include "platform/MessageService.h"
+#include "sql/Connection.h"
+#include "sql/sqlite/SqliteDriver.h"
+#include "station/U_ProducaoAutomatizada.h"
+
+namespace {
+
+const QString kClockWarning = QString::fromUtf8("Data/hora do servidor é muito diferente do computador local.");
+
+class Module : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setInteractive(false);
+        platform::clearRecordedMessages();
+        plantdb::registerHooks();
+        plantdb::create(file, false);
+        host = sql::Connection::open({.driver = "sqlite", .database = file});
+    }
+    void TearDown() override { LibExit(); }
+
+    void session(const QString& name, const QString& value, int order) {
+        host->execute("insert into korva.korva_session (name, c_value, n_value) values (:n, :v, :o)",
+                      {{"n", name}, {"v", value}, {"o", order}});
+    }
+    long long count(const QString& sql) { return host->execute(sql).rows[0][0].toInt(); }
+    void moveServerClock(double days) {
+        static_cast<sql::SqliteDriver&>(host->driver()).session().clockOffsetDays = days;
+    }
+    // Opens the station modally; true when the window was shown (it is closed at once).
+    bool openModal() {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                shown = w == F_ProducaoAutomatizada;
+                w->close();
+            }
+        });
+        Ex_F_ProducaoAutomatizada(nullptr, 1);
+        return shown;
+    }
+
+    TempDir tmp;
+    QString file = tmp.path("plant.db");
+    std::shared_ptr<sql::Connection> host;
+};
+
+}  // namespace
+
+TEST_F(Module, DBSyncConsumesTheHostsSessionRowsInOrder) {
+    session("*BDE*LANGUAGE", "3", 2);
+    session("*BDE*SERVER NAME", "PLANTA", 1);
+    session("*BDE*DEFAULT*BDE* COMPANY", "2", 3);  // the marker goes wherever it stands
+    session("OUTRO", "fica", 4);                   // not a parameter: neither read nor deleted
+    session("x*BDE*Y", "fica", 5);
+    DBSync(nullptr, host.get(), nullptr);
+    sql::Database& db = DataModule_Library->Database1();
+    EXPECT_EQ(db.params(), (QStringList{"SERVER NAME=PLANTA", "LANGUAGE=3", "DEFAULT COMPANY=2"}));
+    EXPECT_EQ(DataModule_Library->language(), TDataModule_Library::English);
+    EXPECT_EQ(count("select count(*) from korva.korva_session"), 2);
+    EXPECT_EQ(count("select count(*) from korva.korva_session where name like '*BDE*%'"), 0);
+    // The module now runs on the host's own session.
+    EXPECT_EQ(db.connection().get(), host.get());
+
+    // A second call consumes only what the host wrote since.
+    DBSync(nullptr, host.get(), nullptr);
+    EXPECT_TRUE(db.params().isEmpty());
+    EXPECT_EQ(DataModule_Library->language(), TDataModule_Library::Portuguese);
+}
+
+TEST_F(Module, LanguageFallsBackToPortuguese) {
+    for (const char* value : {"abc", "", "2.5"}) {
+        session("*BDE*LANGUAGE", value, 1);
+        DBSync(nullptr, host.get(), nullptr);
+        EXPECT_EQ(DataModule_Library->language(), TDataModule_Library::Portuguese) << value;
+    }
+    session("*BDE*LANGUAGE", " 2", 1);
+    DBSync(nullptr, host.get(), nullptr);
+    EXPECT_EQ(DataModule_Library->language(), TDataModule_Library::Spanish);
+}
+
+TEST_F(Module, ModalOpeningChecksTheServerClock) {
+    DBSync(nullptr, host.get(), nullptr);
+    struct Case {
+        double offsetMinutes;
+        bool opens;
+    } cases[] = {{0, true}, {179, true}, {-179, true}, {181, false}, {-181, false}};
+    for (const auto& c : cases) {
+        platform::clearRecordedMessages();
+        moveServerClock(c.offsetMinutes / 1440.0);
+        EXPECT_EQ(openModal(), c.opens) << c.offsetMinutes;
+        const auto messages = platform::recordedMessages();
+        if (c.opens) {
+            EXPECT_TRUE(messages.empty()) << c.offsetMinutes;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.offsetMinutes;
+            EXPECT_EQ(messages[0].text, kClockWarning);
+            EXPECT_EQ(messages[0].caption, platform::kWarningCaption);
+        }
+    }
+}
+
+TEST_F(Module, NonModalOpeningNeverConsultsTheClock) {
+    DBSync(nullptr, host.get(), nullptr);
+    moveServerClock(1.0);
+    Ex_F_ProducaoAutomatizada(nullptr, 0x100);  // only the low byte counts: false
+    ASSERT_NE(F_ProducaoAutomatizada, nullptr);
+    EXPECT_TRUE(F_ProducaoAutomatizada->isVisible());
+    EXPECT_TRUE(platform::recordedMessages().empty());
+    F_ProducaoAutomatizada->close();  // deletes itself
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(Module, LibExitReleasesTheGlobalsInLoadOrderDataModuleLast) {
+    DBSync(nullptr, host.get(), nullptr);
+    std::vector<QString> destroyed;
+    auto watch = [&](QObject* o, const char* name) {
+        QObject::connect(o, &QObject::destroyed, [&destroyed, name] { destroyed.push_back(name); });
+    };
+    watch(F_PesquisaGlobal, "F_PesquisaGlobal");
+    watch(F_PesquisaGlobal2, "F_PesquisaGlobal2");
+    watch(F_PesquisaGlobal5, "F_PesquisaGlobal5");
+    watch(F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
+    watch(F_Erro, "F_Erro");
+    watch(DataModule_Library, "DataModule_Library");
+    LibExit();
+    EXPECT_EQ(destroyed, (std::vector<QString>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                               "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+}

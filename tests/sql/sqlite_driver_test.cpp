@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <set>
+#include <thread>
+
+#include "SqlFixture.h"
+#include "sql/Error.h"
+#include "sql/sqlite/SqliteDriver.h"
+
+using sql::DataType;
+using sql::Value;
+
+namespace {
+
+sql::ResultSet run(sql::Connection& c, const QString& s, std::vector<sql::Param> p = {}) {
+    return c.execute(s, p);
+}
+
+}  // namespace
+
+TEST(SqliteDriver, ReportsColumnNamesAsOracleDoes) {
+    SqlFixture f;
+    auto c = f.open();
+    const auto rs = run(*c, "select 1 a, 2 \"b\", 3 \"Mixed Case\", dummy from dual");
+    ASSERT_EQ(rs.columns.size(), 4u);
+    EXPECT_EQ(rs.columns[0].name, "A");
+    EXPECT_EQ(rs.columns[1].name, "b");
+    EXPECT_EQ(rs.columns[2].name, "Mixed Case");
+    EXPECT_EQ(rs.columns[3].name, "DUMMY");
+}
+
+TEST(SqliteDriver, ReportsDeclaredTypesAndReadsDatesAsDateTimes) {
+    SqlFixture f;
+    auto c = f.open();
+    const auto when = platform::DateTime::fromCalendar(2026, 12, 15, 10, 30);
+    run(*c, "insert into korva_pcp.caixa (numero, nome, data, peso) values (:n, :nome, :d, :p)",
+        {{"N", 7}, {"nome", "Caixa"}, {"d", when}, {"p", 12.5}});
+    // Through a derived table too: the driver must not lose the DATE declaration.
+    const auto rs = run(*c, "select t.* from (select numero, nome, data, peso from korva_pcp.caixa) t");
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.columns[0].type, DataType::Float);
+    EXPECT_EQ(rs.columns[1].type, DataType::Text);
+    EXPECT_EQ(rs.columns[2].type, DataType::DateTime);
+    EXPECT_EQ(rs.rows[0][2].type(), DataType::DateTime);
+    EXPECT_DOUBLE_EQ(rs.rows[0][2].toDateTime().days(), when.days());
+    EXPECT_DOUBLE_EQ(rs.rows[0][3].toDouble(), 12.5);
+}
+
+TEST(SqliteDriver, BindsParametersByNameWithoutLetterCase) {
+    SqlFixture f;
+    auto c = f.open();
+    const auto rs = run(*c, "select :Abc + :ABC x, :other y from dual", {{"abc", 2}, {"OTHER", "t"}});
+    EXPECT_EQ(rs.rows[0][0].toInt(), 4);
+    EXPECT_EQ(rs.rows[0][1].toString(), "t");
+    // Oracle has no empty text: it is stored and compared as null.
+    const auto empty = run(*c, "select count(*) n from dual where :e is null", {{"e", ""}});
+    EXPECT_EQ(empty.rows[0][0].toInt(), 1);
+}
+
+TEST(SqliteDriver, FailuresRaiseTheDatabaseMessage) {
+    SqlFixture f;
+    auto c = f.open();
+    struct Case {
+        const char* sql;
+        const char* fragment;
+    } cases[] = {
+        {"select * from korva_pcp.nao_existe", "no such table"},
+        {"select from where", "syntax error"},
+        {"select :faltando x from dual", "No value for parameter 'faltando'"},
+        {"select nextval('korva_pcp.sq_nao_existe') from dual", "sq_nao_existe"},
+    };
+    for (const auto& k : cases) {
+        try {
+            run(*c, k.sql);
+            ADD_FAILURE() << "no error for " << k.sql;
+        } catch (const sql::Error& e) {
+            EXPECT_TRUE(e.message().contains(k.fragment)) << k.sql << " -> " << e.message().toStdString();
+        }
+    }
+    // The connection stays usable after errors.
+    EXPECT_EQ(run(*c, "select 1 from dual").rows.size(), 1u);
+}
+
+TEST(SqliteDriver, RefusesMissingFilesAndFilesThatAreNotDatabases) {
+    TempDir tmp;
+    const QString text = tmp.path("notes.txt");
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("this is not a database, just some text that is long enough to have a header\n");
+    t.close();
+    for (const QString& path : {tmp.path("missing.db"), text}) {
+        try {
+            sql::Connection::open({.driver = "sqlite", .database = path});
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const sql::Error& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(SqliteDriver, SequencesNeverRepeatAcrossConnections) {
+    SqlFixture f;
+    constexpr int kDraws = 150;
+    std::vector<long long> a, b;
+    auto draw = [&](std::vector<long long>& out) {
+        auto c = f.open();
+        for (int i = 0; i < kDraws; ++i)
+            out.push_back(run(*c, "select korva_pcp.sq_numero_caixa.nextval n from dual").rows[0][0].toInt());
+    };
+    std::thread t1(draw, std::ref(a)), t2(draw, std::ref(b));
+    t1.join();
+    t2.join();
+    std::set<long long> all(a.begin(), a.end());
+    all.insert(b.begin(), b.end());
+    EXPECT_EQ(all.size(), static_cast<size_t>(2 * kDraws));
+    EXPECT_EQ(*all.begin(), 1);
+    EXPECT_EQ(*all.rbegin(), 2 * kDraws);
+}
+
+TEST(SqliteDriver, SequenceStepAndCurrval) {
+    SqlFixture f;
+    auto c = f.open();
+    EXPECT_EQ(run(*c, "select korva_pcp.sq_passo.NEXTVAL from dual").rows[0][0].toInt(), 110);
+    EXPECT_EQ(run(*c, "select korva_pcp.sq_passo.currval from dual").rows[0][0].toInt(), 110);
+    EXPECT_THROW(run(*c, "select korva_pcp.sq_numero_caixa.currval from dual"), sql::Error);
+}
+
+TEST(SqliteDriver, DeleteWithoutFromAndUntouchedLiterals) {
+    SqlFixture f;
+    auto c = f.open();
+    run(*c, "insert into korva_pcp.caixa (numero, nome) values (1, 'a'), (2, 'b')");
+    const auto del = run(*c, "DELETE korva_pcp.caixa WHERE numero = :n", {{"n", 1}});
+    EXPECT_EQ(del.rowsAffected, 1);
+    const auto rs = run(*c,
+                        "select 'sysdate || user :x -- nextval' lit /* delete dual */, nome from korva_pcp.caixa");
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.rows[0][0].toString(), "sysdate || user :x -- nextval");
+}
+
+TEST(SqliteDriver, AnonymousBlocksRunAsOneUnit) {
+    SqlFixture f;
+    auto c = f.open();
+    run(*c,
+        "BEGIN insert into korva_pcp.caixa (numero) values (1); "
+        "korva_pcp.pkg_teste.v_flag ::= 'S'; insert into korva_pcp.caixa (numero) values (2); END;");
+    EXPECT_EQ(run(*c, "select count(*) from korva_pcp.caixa").rows[0][0].toInt(), 2);
+    EXPECT_EQ(run(*c, "select package_variable('korva_pcp.pkg_teste.v_flag') v from dual").rows[0][0].toString(),
+              "S");
+
+    // A failing step takes the block's earlier steps with it, with or without a handler that
+    // raises again.
+    for (const char* block :
+         {"BEGIN insert into korva_pcp.caixa (numero) values (3); insert into korva_pcp.nada values (1); END;",
+          "BEGIN insert into korva_pcp.caixa (numero) values (3); insert into korva_pcp.nada values (1);"
+          " EXCEPTION WHEN OTHERS THEN RAISE; END;"}) {
+        EXPECT_THROW(run(*c, block), sql::Error) << block;
+        EXPECT_EQ(run(*c, "select count(*) from korva_pcp.caixa").rows[0][0].toInt(), 2) << block;
+    }
+
+    // COMMIT inside the block keeps what came before it even when a later step fails.
+    EXPECT_THROW(run(*c,
+                     "BEGIN insert into korva_pcp.caixa (numero) values (4); COMMIT; "
+                     "insert into korva_pcp.nada values (1); END;"),
+                 sql::Error);
+    EXPECT_EQ(run(*c, "select count(*) from korva_pcp.caixa").rows[0][0].toInt(), 3);
+}
+
+TEST(SqliteDriver, TransactionRollsBackUnlessCommitted) {
+    SqlFixture f;
+    auto c = f.open();
+    {
+        sql::Transaction t(*c);
+        run(*c, "insert into korva_pcp.caixa (numero) values (1)");
+    }
+    EXPECT_EQ(run(*c, "select count(*) from korva_pcp.caixa").rows[0][0].toInt(), 0);
+    {
+        sql::Transaction t(*c);
+        run(*c, "insert into korva_pcp.caixa (numero) values (1)");
+        {
+            sql::Transaction inner(*c);  // nested: a savepoint
+            run(*c, "insert into korva_pcp.caixa (numero) values (2)");
+        }
+        t.commit();
+    }
+    EXPECT_EQ(run(*c, "select count(*) from korva_pcp.caixa").rows[0][0].toInt(), 1);
+}
+
+TEST(SqliteDriver, SysdateFollowsTheSessionClock) {
+    SqlFixture f;
+    auto c = f.open();
+    auto& drv = static_cast<sql::SqliteDriver&>(c->driver());
+    const double before = platform::DateTime::now().days();
+    drv.session().clockOffsetDays = 1.0;
+    const double server = run(*c, "select sysdate from dual").rows[0][0].toDouble();
+    EXPECT_GE(server, before + 1.0);
+    EXPECT_LT(server, before + 1.01);
+}
