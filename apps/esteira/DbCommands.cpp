@@ -21,7 +21,7 @@ QString cell(const sql::Value& v) {
 sql::Value argumentValue(const QString& text) {
     static const QRegularExpression number("^-?\\d+(\\.\\d+)?$");
     if (number.match(text).hasMatch())
-        return text.contains('.') ? sql::Value(text.toDouble()) : sql::Value(text.toLongLong());
+        return text.contains('.') ? sql::Value(text.toDouble()) : sql::Value(static_cast<std::int64_t>(text.toLongLong()));
     return sql::Value(text);
 }
 

@@ -51,18 +51,24 @@ bool Database::hasHandle() const {
 }
 
 std::shared_ptr<Connection> Database::connection() {
-    std::function<void(Database&)> after;
-    std::shared_ptr<Connection> c;
+    std::function<ConnectOptions(const Database&)> options;
     {
         std::lock_guard lock(mutex_);
         if (connection_) return connection_;
-        if (!options_) throw Error(QString("Banco de dados \"%1\" sem conexão.").arg(name_));
-        connection_ = Connection::open(options_(*this));
-        c = connection_;
+        options = options_;
+    }
+    if (!options) throw Error(QString("Banco de dados \"%1\" sem conexão.").arg(name_));
+    // The options read this database's parameters, so they are built outside the lock.
+    auto opened = Connection::open(options(*this));
+    std::function<void(Database&)> after;
+    {
+        std::lock_guard lock(mutex_);
+        if (connection_) return connection_;  // another thread got there first
+        connection_ = opened;
         after = afterConnect_;
     }
     if (after) after(*this);
-    return c;
+    return opened;
 }
 
 void Database::setParams(const QStringList& params) {

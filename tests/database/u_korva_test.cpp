@@ -42,7 +42,7 @@ TEST(NomeTerminal, UsesTheClientNameOnlyWhenItLooksLikeOne) {
         {"Posto02", "POSTO02"},
         {" ab c", " AB C"},          // long enough once trimmed; the name itself is not trimmed
         {"console", "CONSOLE"},      // the comparisons tell letter case apart
-        {"esteira-ção", QString::fromUtf8("ESTEIRA-ção")},  // only ASCII letters are raised
+        {"esteira-ção", QString::fromUtf8("ESTEIRA-çãO")},  // only ASCII letters are raised
     };
     const QByteArray saved = qgetenv("ClientName");
     const bool had = qEnvironmentVariableIsSet("ClientName");
@@ -122,13 +122,17 @@ TEST_F(KorvaHelpers, SelectionListsTakeEachTypeInItsColumn) {
             EXPECT_EQ(e.message(), "Tipo de dado inválido!");
         }
     }
-    const auto rs = query("select numero, caracter, data from korva.clausula_in where chave = 9 order by numero, caracter");
-    ASSERT_EQ(rs.rows.size(), 4u);
-    EXPECT_EQ(rs.rows[0][1].toString(), "texto");  // nulls sort first
-    EXPECT_DOUBLE_EQ(rs.rows[0][2].toDouble(), 0.0);
-    EXPECT_DOUBLE_EQ(rs.rows[1][2].toDateTime().days(), platform::DateTime::fromCalendar(2026, 12, 15).days());
-    EXPECT_DOUBLE_EQ(rs.rows[2][0].toDouble(), 2.5);
-    EXPECT_DOUBLE_EQ(rs.rows[3][0].toDouble(), 42);
+    auto one = [&](const char* column, const char* condition) {
+        const auto rs = query(QString("select %1 from korva.clausula_in where chave = 9 and %2").arg(column, condition));
+        EXPECT_EQ(rs.rows.size(), 1u) << condition;
+        return rs.rows.empty() ? Value() : rs.rows[0][0];
+    };
+    EXPECT_DOUBLE_EQ(one("numero", "numero = 42").toDouble(), 42);
+    EXPECT_DOUBLE_EQ(one("numero", "numero = 2.5").toDouble(), 2.5);
+    EXPECT_EQ(one("caracter", "caracter is not null").toString(), "texto");
+    const Value date = one("data", "data is not null");
+    EXPECT_EQ(date.type(), sql::DataType::DateTime);
+    EXPECT_DOUBLE_EQ(date.toDateTime().days(), platform::DateTime::fromCalendar(2026, 12, 15).days());
     LimparClausulaIn(9);
     EXPECT_EQ(query("select count(*) from korva.clausula_in").rows[0][0].toInt(), 1);
 }

@@ -7,15 +7,15 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int code = -1;
     QString out;
     QString err;
 };
 
-Run esteira(const QStringList& args, int timeoutMs = 60000) {
+Outcome esteira(const QStringList& args, int timeoutMs = 60000) {
     QProcess p;
-    p.setProgram(qEnvironmentVariable("ESTEIRA_BIN") + "/esteira");
+    p.setProgram(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"));
     p.setArguments(args);
     p.start();
     if (!p.waitForFinished(timeoutMs)) {
@@ -34,7 +34,7 @@ TEST(EsteiraCli, DemoDatabaseAnswersInTheOracleDialect) {
     const QString db = tmp.path("p.db");
     ASSERT_EQ(esteira({"db", "init", db, "--demo"}).code, 0);
 
-    Run r = esteira({"db", "query", db,
+    Outcome r = esteira({"db", "query", db,
                      "select to_char(1234.5,'9G999D99','NLS_NUMERIC_CHARACTERS='',.''') x from dual"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
@@ -43,8 +43,8 @@ TEST(EsteiraCli, DemoDatabaseAnswersInTheOracleDialect) {
     EXPECT_EQ(lines[1].trimmed(), "1.234,50");
 
     const QString next = "select korva_pcp.sq_numero_caixa.nextval n from dual";
-    const Run a = esteira({"db", "query", db, next});
-    const Run b = esteira({"db", "query", db, next});
+    const Outcome a = esteira({"db", "query", db, next});
+    const Outcome b = esteira({"db", "query", db, next});
     ASSERT_EQ(a.code, 0) << a.err.toStdString();
     EXPECT_NE(a.out, b.out);
 
@@ -74,7 +74,7 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         {{"db", "query"}, "db query"},
     };
     for (const auto& c : cases) {
-        const Run r = esteira(c.args);
+        const Outcome r = esteira(c.args);
         EXPECT_GT(r.code, 0) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.fragment)) << r.err.toStdString();
     }
@@ -84,7 +84,7 @@ TEST(EsteiraCli, FailingStatementReportsTheDatabaseMessage) {
     TempDir tmp;
     const QString db = tmp.path("p.db");
     ASSERT_EQ(esteira({"db", "init", db}).code, 0);
-    const Run r = esteira({"db", "query", db, "select * from korva_pcp.nao_existe"});
+    const Outcome r = esteira({"db", "query", db, "select * from korva_pcp.nao_existe"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("no such table")) << r.err.toStdString();
 }
@@ -94,7 +94,7 @@ TEST(EsteiraCli, HostLoadsTheModuleAndClosesItAfterTheGivenTime) {
     const QString db = tmp.path("p.db");
     ASSERT_EQ(esteira({"db", "init", db, "--demo"}).code, 0);
     for (const char* modal : {"0", "1"}) {
-        const Run r = esteira({"run", "--db", db, "--modal", modal, "--seconds", "1"});
+        const Outcome r = esteira({"run", "--db", db, "--modal", modal, "--seconds", "1"});
         EXPECT_EQ(r.code, 0) << modal << ": " << r.err.toStdString();
     }
 }

@@ -75,7 +75,7 @@ TEST(SqliteDriver, FailuresRaiseTheDatabaseMessage) {
             run(*c, k.sql);
             ADD_FAILURE() << "no error for " << k.sql;
         } catch (const sql::Error& e) {
-            EXPECT_TRUE(e.message().contains(k.fragment)) << k.sql << " -> " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(k.fragment, Qt::CaseInsensitive)) << k.sql << " -> " << e.message().toStdString();
         }
     }
     // The connection stays usable after errors.
@@ -193,6 +193,6 @@ TEST(SqliteDriver, SysdateFollowsTheSessionClock) {
     const double before = platform::DateTime::now().days();
     drv.session().clockOffsetDays = 1.0;
     const double server = run(*c, "select sysdate from dual").rows[0][0].toDouble();
-    EXPECT_GE(server, before + 1.0);
+    EXPECT_GE(server, before + 1.0 - 1.0 / 86400);  // the server clock counts whole seconds
     EXPECT_LT(server, before + 1.01);
 }

@@ -1,0 +1,163 @@
+#include "plantdb/PlantDb.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+#include <mutex>
+
+#include "plantdb/ConnectionHook.h"
+#include "plantdb/RawStatement.h"
+#include "sql/Error.h"
+#include "sql/sqlite/SqliteDriver.h"
+
+namespace plantdb {
+namespace {
+
+// An open raw connection, closed on every path.
+class RawDb {
+public:
+    RawDb(const QString& path, int flags) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
+            const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString("out of memory");
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw sql::Error(QString("Não foi possível abrir \"%1\": %2").arg(path, msg));
+        }
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+constexpr int kCreate = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+// Runs work as one transaction: whole, and with one wait for the disk instead of one per statement.
+template <typename Work>
+void inTransaction(sqlite3* db, const QString& what, Work work) {
+    execScript(db, "BEGIN", what);
+    try {
+        work();
+        execScript(db, "COMMIT", what);
+    } catch (const sql::Error&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void runScripts(sqlite3* db, const QStringList& names, const QString& what) {
+    inTransaction(db, what, [&] {
+        for (const QString& name : names) execScript(db, resourceText(name), what + " (" + name + ")");
+    });
+}
+
+QStringList databaseFiles(const QString& path) {
+    QStringList files{path};
+    for (const QString& s : schemaNames()) files << schemaFilePath(path, s);
+    return files;
+}
+
+void removeFiles(const QStringList& files) {
+    for (const QString& f : files)
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            if (QFileInfo::exists(f + suffix) && !QFile::remove(f + suffix))
+                throw sql::Error(QString("Não foi possível remover \"%1\".").arg(f + suffix));
+}
+
+void createSchemaFile(const QString& path, const QString& schema) {
+    RawDb db(schemaFilePath(path, schema), kCreate);
+    runScripts(db.get(), {"schema_" + schema + ".sql"}, "Esquema " + schema);
+}
+
+void createMainFile(const QString& path) {
+    RawDb db(path, kCreate);
+    const QString base = QFileInfo(path).fileName();
+    inTransaction(db.get(), "Arquivo principal", [&] {
+        execScript(db.get(), resourceText("plant.sql"), "Arquivo principal");
+        for (const QString& s : schemaNames())
+            RawStatement(db.get(), "INSERT INTO esteira_attach (schema, file) VALUES (?1, ?2)")
+                .bind(1, s)
+                .bind(2, base + "." + s)
+                .exec();
+    });
+}
+
+void attachSchemas(sqlite3* db, const QString& path) {
+    for (const QString& s : schemaNames())
+        RawStatement(db, "ATTACH DATABASE ?1 AS " + s).bind(1, schemaFilePath(path, s)).exec();
+}
+
+// The demo scripts name every table with its schema, as the program's statements do.
+void loadDemo(const QString& path) {
+    RawDb db(path, SQLITE_OPEN_READWRITE);
+    attachSchemas(db.get(), path);
+    QStringList scripts;
+    for (const QString& s : schemaNames()) scripts << "demo_" + s + ".sql";
+    runScripts(db.get(), scripts, "Dados de demonstração");
+}
+
+}  // namespace
+
+QStringList schemaNames() {
+    return {"korva", "korva_fis", "korva_mat", "korva_ven", "korva_pec", "korva_pcp"};
+}
+
+QString schemaFilePath(const QString& mainPath, const QString& schema) { return mainPath + "." + schema; }
+
+void create(const QString& path, bool demo, bool overwrite) {
+    const QStringList files = databaseFiles(path);
+    for (const QString& f : files)
+        if (QFileInfo::exists(f) && !overwrite)
+            throw sql::Error(QString("O arquivo \"%1\" já existe; o banco da planta não foi criado.").arg(f));
+    removeFiles(files);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw sql::Error(QString("Não foi possível criar a pasta de \"%1\".").arg(path));
+    try {
+        for (const QString& s : schemaNames()) createSchemaFile(path, s);
+        createMainFile(path);
+        if (demo) loadDemo(path);
+    } catch (const sql::Error&) {
+        // The creation's own error is the one to report; a file that stays behind is only logged.
+        try {
+            removeFiles(files);
+        } catch (const sql::Error& cleanup) {
+            qWarning("%s", qUtf8Printable(cleanup.message()));
+        }
+        throw;
+    }
+}
+
+bool moveDemoToToday(const QString& path) {
+    RawDb db(path, SQLITE_OPEN_READWRITE);
+    {
+        RawStatement demo(db.get(), "SELECT demo_day FROM esteira_plantdb");
+        if (!demo.next() || demo.isNull(0)) return false;
+    }
+    attachSchemas(db.get(), path);
+    runScripts(db.get(), {"demo_today.sql"}, "Demonstração no dia de hoje");
+    return true;
+}
+
+bool isPlantDatabase(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    try {
+        RawDb db(path, SQLITE_OPEN_READONLY);
+        RawStatement st(db.get(), "SELECT version FROM esteira_plantdb");
+        return st.next() && !st.isNull(0);
+    } catch (const sql::Error&) {
+        return false;  // not an SQLite file, or one without the marker
+    }
+}
+
+void registerHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] { sql::SqliteDriver::addConnectionHook(prepareConnection); });
+}
+
+}  // namespace plantdb

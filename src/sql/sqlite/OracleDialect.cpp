@@ -1,0 +1,420 @@
+#include "sql/sqlite/OracleDialect.h"
+
+#include <QHash>
+
+#include "sql/Error.h"
+#include "sql/Tokenizer.h"
+
+namespace sql::oracle {
+namespace {
+
+using Tokens = std::vector<Token>;
+
+bool isWord(const Token& t, QLatin1String w) {
+    return t.kind == Token::Identifier && t.text.compare(w, Qt::CaseInsensitive) == 0;
+}
+bool isSym(const Token& t, QLatin1String s) { return t.kind == Token::Symbol && t.text == s; }
+bool isBlank(const Token& t) { return t.kind == Token::Whitespace || t.kind == Token::Comment; }
+
+int nextSig(const Tokens& t, int i, int end) {
+    while (i < end && isBlank(t[i])) ++i;
+    return i;
+}
+int prevSig(const Tokens& t, int i) {
+    for (--i; i >= 0 && isBlank(t[i]); --i) {}
+    return i;
+}
+int nextNonSpace(const Tokens& t, int i) {
+    while (i < int(t.size()) && t[i].kind == Token::Whitespace) ++i;
+    return i;
+}
+
+const QSet<QString>& schemaNames() {
+    static const QSet<QString> names{"KORVA", "KORVA_PCP", "KORVA_FIS", "KORVA_MAT", "KORVA_VEN", "KORVA_PEC"};
+    return names;
+}
+
+// Words that never end an operand: a "-" after them is a sign, a "(" after them is no call.
+const QSet<QString>& clauseWords() {
+    static const QSet<QString> words{
+        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "GLOB", "REGEXP",
+        "MATCH", "BETWEEN", "ESCAPE", "THEN", "ELSE", "WHEN", "END", "AS", "ON", "BY", "GROUP",
+        "ORDER", "HAVING", "UNION", "ALL", "INTERSECT", "EXCEPT", "MINUS", "DISTINCT", "INTO",
+        "VALUES", "SET", "INSERT", "UPDATE", "DELETE", "JOIN", "USING", "LIMIT", "OFFSET",
+        "RETURNING", "WITH", "ASC", "DESC", "COLLATE", "EXISTS", "RETURN", "CASE"};
+    return words;
+}
+
+int matchingClose(const Tokens& t, int open, int end) {
+    int depth = 0;
+    for (int i = open; i < end; ++i) {
+        if (isSym(t[i], QLatin1String("("))) ++depth;
+        if (isSym(t[i], QLatin1String(")")) && --depth == 0) return i;
+    }
+    return -1;
+}
+
+void checkInput(const Tokens& t, const QString& sql) {
+    int depth = 0;
+    for (int i = 0; i < int(t.size()); ++i) {
+        const Token& k = t[i];
+        if (!k.complete) {
+            const char* what = k.kind == Token::String   ? "text literal"
+                               : k.kind == Token::Quoted ? "quoted name"
+                                                         : "comment";
+            throw Error(QString("Unterminated %1 at offset %2").arg(what).arg(k.pos), sql);
+        }
+        if (isSym(k, QLatin1String("("))) {
+            ++depth;
+            const int plus = nextSig(t, i + 1, int(t.size()));
+            const int close = nextSig(t, plus + 1, int(t.size()));
+            if (plus < int(t.size()) && isSym(t[plus], QLatin1String("+")) && close < int(t.size()) &&
+                isSym(t[close], QLatin1String(")")))
+                throw Error(QString("The Oracle outer join (+) at offset %1 is not supported by the "
+                                    "embedded database; write the join as LEFT JOIN")
+                                .arg(k.pos),
+                            sql);
+        }
+        if (isSym(k, QLatin1String(")")) && --depth < 0)
+            throw Error(QString("Unbalanced parentheses: ')' at offset %1 has no '('").arg(k.pos), sql);
+    }
+    if (depth > 0) throw Error(QString("Unbalanced parentheses: %1 '(' not closed").arg(depth), sql);
+}
+
+// Token-level rewrites of everything except "||".
+class Rewriter {
+public:
+    Rewriter(const Tokens& in, const DialectOptions& options, Translation& tr)
+        : in_(in), n_(int(in.size())), options_(options), tr_(tr) {
+        const int first = nextSig(in, 0, n_);
+        createStatement_ = first < n_ && isWord(in[first], QLatin1String("CREATE"));
+    }
+
+    Tokens run() {
+        for (int i = 0; i < n_;) i = step(i);
+        return std::move(out_);
+    }
+
+private:
+    void put(Token::Kind kind, const QString& text) { out_.push_back(Token{kind, text, pos_}); }
+    void putCall(const QString& function, const QString& argument = {}) {
+        put(Token::Identifier, function);
+        put(Token::Symbol, "(");
+        if (!argument.isEmpty()) put(Token::String, "'" + argument + "'");
+        put(Token::Symbol, ")");
+    }
+
+    void putParameter(const Token& t) {
+        const QString name = t.text.mid(1).toUpper();
+        auto it = numbers_.find(name);
+        if (it == numbers_.end()) {
+            tr_.params << name;
+            it = numbers_.insert(name, int(tr_.params.size()));
+        }
+        put(Token::Parameter, "?" + QString::number(*it));
+    }
+
+    int step(int i) {
+        const Token& t = in_[i];
+        pos_ = t.pos;
+        if (t.kind == Token::Identifier && !(i > 0 && isSym(in_[i - 1], QLatin1String("."))))
+            return name(i);
+        if (t.kind == Token::Parameter) {
+            putParameter(t);
+        } else if (t.kind == Token::String && t.text == QLatin1String("''")) {
+            put(Token::Identifier, "NULL");  // Oracle's empty text is NULL
+        } else if (isSym(t, QLatin1String("::"))) {
+            put(Token::Symbol, ":");
+        } else {
+            if (t.kind == Token::Quoted) tr_.quotedIdentifiers.insert(t.text.mid(1, t.text.size() - 2));
+            out_.push_back(t);
+        }
+        return i + 1;
+    }
+
+    // A dotted name starting at i; returns the index after it.
+    int name(int i) {
+        QStringList parts{in_[i].text};
+        int end = i + 1;
+        while (end + 1 < n_ && isSym(in_[end], QLatin1String(".")) && in_[end + 1].kind == Token::Identifier) {
+            parts << in_[end + 1].text;
+            end += 2;
+        }
+        const int after = nextSig(in_, end, n_);
+        const bool call = after < n_ && isSym(in_[after], QLatin1String("("));
+        const bool dotFollows = end < n_ && isSym(in_[end], QLatin1String("."));
+        const QString last = parts.last().toUpper();
+        const QString lower = parts.join('.').toLower();
+
+        if (parts.size() == 1) return word(i, call || dotFollows);
+        if ((last == "NEXTVAL" || last == "CURRVAL") && parts.size() <= 3 && !dotFollows) {
+            if (last == "NEXTVAL") tr_.drawsSequence = true;
+            putCall(last.toLower(), lower.left(lower.lastIndexOf('.')));
+        } else if (parts.size() == 2 && options_.privateTables.contains(lower)) {
+            put(Token::Identifier, "temp");
+            put(Token::Symbol, ".");
+            put(Token::Identifier, parts[1].toLower());
+        } else if (call && !definesTable(i) &&
+                   (parts.size() == 3 || (parts.size() == 2 && schemaNames().contains(parts[0].toUpper())))) {
+            put(Token::Identifier, routineFunctionName(lower));
+        } else if (parts.size() == 3 && !call && !dotFollows && parts[1].toUpper().startsWith("PKG_")) {
+            putCall(routineFunctionName(lower));  // packaged function called without arguments
+        } else {
+            out_.insert(out_.end(), in_.begin() + i, in_.begin() + end);
+        }
+        return end;
+    }
+
+    // "INSERT INTO s.t (cols)", "CREATE TABLE s.t (...)" and the like name a table, not a call.
+    bool definesTable(int i) const {
+        const int p = prevSig(in_, i);
+        if (p < 0 || in_[p].kind != Token::Identifier) return false;
+        const QString w = in_[p].text.toUpper();
+        return w == "INTO" || w == "TABLE" || w == "REFERENCES" || w == "VIEW" || (w == "ON" && createStatement_);
+    }
+
+    int word(int i, bool callOrDotted) {
+        const Token& t = in_[i];
+        const int prev = prevSig(in_, i);
+        const int next = nextSig(in_, i + 1, n_);
+        if (!callOrDotted && isWord(t, QLatin1String("SYSDATE"))) {
+            putCall("sysdate");
+        } else if (!callOrDotted && isWord(t, QLatin1String("USER"))) {
+            putCall("oracle_user");
+        } else if (isWord(t, QLatin1String("FETCH"))) {
+            return fetchFirst(i);
+        } else if (isWord(t, QLatin1String("DELETE")) &&
+                   (prev < 0 || isSym(in_[prev], QLatin1String(";")) || isWord(in_[prev], QLatin1String("BEGIN"))) &&
+                   next < n_ && (in_[next].kind == Token::Identifier || in_[next].kind == Token::Quoted) &&
+                   !isWord(in_[next], QLatin1String("FROM"))) {
+            out_.push_back(t);
+            put(Token::Whitespace, " ");
+            put(Token::Identifier, "FROM");
+        } else {
+            out_.push_back(t);
+        }
+        return i + 1;
+    }
+
+    // "FETCH FIRST|NEXT [n] ROW|ROWS ONLY" becomes "LIMIT n".
+    int fetchFirst(int i) {
+        int k = nextNonSpace(in_, i + 1);
+        const auto at = [&](int j) -> const Token& {
+            static const Token none{Token::Whitespace, {}, 0};
+            return j < n_ ? in_[j] : none;
+        };
+        if (!isWord(at(k), QLatin1String("FIRST")) && !isWord(at(k), QLatin1String("NEXT"))) {
+            out_.push_back(in_[i]);
+            return i + 1;
+        }
+        k = nextNonSpace(in_, k + 1);
+        int count = -1;
+        if (at(k).kind == Token::Number || at(k).kind == Token::Parameter) {
+            count = k;
+            k = nextNonSpace(in_, k + 1);
+        }
+        if (!isWord(at(k), QLatin1String("ROW")) && !isWord(at(k), QLatin1String("ROWS"))) {
+            out_.push_back(in_[i]);
+            return i + 1;
+        }
+        k = nextNonSpace(in_, k + 1);
+        if (!isWord(at(k), QLatin1String("ONLY"))) {
+            out_.push_back(in_[i]);
+            return i + 1;
+        }
+        put(Token::Identifier, "LIMIT");
+        put(Token::Whitespace, " ");
+        if (count < 0)
+            put(Token::Number, "1");
+        else if (in_[count].kind == Token::Parameter)
+            putParameter(in_[count]);
+        else
+            out_.push_back(in_[count]);
+        return k + 1;
+    }
+
+    const Tokens& in_;
+    const int n_;
+    const DialectOptions& options_;
+    Translation& tr_;
+    Tokens out_;
+    QHash<QString, int> numbers_;
+    bool createStatement_ = false;
+    int pos_ = 0;
+};
+
+// Oracle's "a || b" keeps NULL as empty text; SQLite's gives NULL. Each chain becomes
+// oconcat(a, b, ...). "||" binds tighter than every other binary operator, so an operand is a
+// unary expression.
+class Concat {
+public:
+    Concat(const Tokens& t, const QString& sql) : t_(t), sql_(sql) {}
+
+    QString range(int b, int e) const {
+        QString out;
+        bool afterOperand = false;
+        for (int i = b; i < e;) {
+            const Token& k = t_[i];
+            if (isBlank(k)) {
+                out += k.text;
+                ++i;
+                continue;
+            }
+            const bool sign = isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"));
+            const int end = sign && afterOperand ? -1 : operandEnd(i, e);
+            if (end >= 0) {
+                const int op = nextSig(t_, end, e);
+                if (op < e && isSym(t_[op], QLatin1String("||"))) {
+                    out += chain(i, e, i);
+                    afterOperand = true;
+                    continue;
+                }
+            }
+            if (isSym(k, QLatin1String("||"))) fail(k);
+            out += k.text;
+            afterOperand = endsOperand(k);
+            ++i;
+        }
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(const Token& op) const {
+        throw Error(QString("Cannot translate the operator || at offset %1: its operands must be "
+                            "literals, parameters, names, calls or parenthesised expressions")
+                        .arg(op.pos),
+                    sql_);
+    }
+
+    static bool endsOperand(const Token& k) {
+        if (k.kind == Token::Identifier) {
+            const QString w = k.text.toUpper();
+            return w == "END" || !clauseWords().contains(w);
+        }
+        return k.kind != Token::Symbol || k.text == QLatin1String(")");
+    }
+
+    // Chain starting at operand b; next receives the index after its last operand.
+    QString chain(int b, int e, int& next) const {
+        QStringList parts;
+        int from = b;
+        for (;;) {
+            const int start = nextSig(t_, from, e);
+            const int end = operandEnd(start, e);
+            if (end < 0) fail(t_[from - 1]);
+            const int op = nextSig(t_, end, e);
+            const bool more = op < e && isSym(t_[op], QLatin1String("||"));
+            parts << operandText(from, more ? op : end);
+            if (!more) {
+                next = end;
+                break;
+            }
+            from = op + 1;
+        }
+        return "oconcat(" + parts.join(", ") + ")";
+    }
+
+    // Text of [b, e) without surrounding blanks; comments stay, and a line comment keeps its
+    // line end so that it does not swallow what follows.
+    QString operandText(int b, int e) const {
+        while (b < e && t_[b].kind == Token::Whitespace) ++b;
+        while (e > b && t_[e - 1].kind == Token::Whitespace) --e;
+        QString text = range(b, e);
+        if (e > b && t_[e - 1].kind == Token::Comment && t_[e - 1].text.startsWith(QLatin1String("--")))
+            text += '\n';
+        return text;
+    }
+
+    // Index after the unary expression starting at i, or -1 when none starts there.
+    int operandEnd(int i, int e) const {
+        if (i >= e) return -1;
+        const Token& k = t_[i];
+        if (isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"))) return operandEnd(nextSig(t_, i + 1, e), e);
+        switch (k.kind) {
+        case Token::String:
+        case Token::Number:
+        case Token::Parameter:
+            return i + 1;
+        case Token::Symbol:
+            if (k.text != QLatin1String("(")) return -1;
+            return closeEnd(i, e);
+        case Token::Identifier:
+            if (isWord(k, QLatin1String("CASE"))) return caseEnd(i, e);
+            if (clauseWords().contains(k.text.toUpper())) return -1;
+            [[fallthrough]];
+        case Token::Quoted: {
+            int j = i;
+            while (j + 2 < e && isSym(t_[j + 1], QLatin1String(".")) &&
+                   (t_[j + 2].kind == Token::Identifier || t_[j + 2].kind == Token::Quoted))
+                j += 2;
+            const int open = nextSig(t_, j + 1, e);
+            return open < e && isSym(t_[open], QLatin1String("(")) ? closeEnd(open, e) : j + 1;
+        }
+        default:
+            return -1;
+        }
+    }
+
+    int closeEnd(int open, int e) const {
+        const int close = matchingClose(t_, open, e);
+        return close < 0 ? -1 : close + 1;
+    }
+
+    int caseEnd(int i, int e) const {
+        int depth = 0;
+        for (int j = i; j < e; ++j) {
+            if (isWord(t_[j], QLatin1String("CASE"))) ++depth;
+            if (isWord(t_[j], QLatin1String("END")) && --depth == 0) return j + 1;
+        }
+        return -1;
+    }
+
+    const Tokens& t_;
+    const QString& sql_;
+};
+
+void dropTrailingSemicolon(Tokens& t) {
+    const int last = prevSig(t, int(t.size()));
+    if (last < 0 || !isSym(t[last], QLatin1String(";"))) return;
+    int depth = 0;
+    for (int i = 0; i < last; ++i) {
+        if (isSym(t[i], QLatin1String("("))) ++depth;
+        if (isSym(t[i], QLatin1String(")"))) --depth;
+        if (depth == 0 && isSym(t[i], QLatin1String(";"))) return;  // several statements
+    }
+    t.erase(t.begin() + last);
+}
+
+bool isSessionStatement(const Tokens& t) {
+    const int n = int(t.size());
+    const int a = nextSig(t, 0, n);
+    const int b = nextSig(t, a + 1, n);
+    if (b >= n) return false;
+    return (isWord(t[a], QLatin1String("SET")) && isWord(t[b], QLatin1String("ROLE"))) ||
+           (isWord(t[a], QLatin1String("ALTER")) && isWord(t[b], QLatin1String("SESSION")));
+}
+
+}  // namespace
+
+Translation translate(const QString& oracleSql, const DialectOptions& options) {
+    Translation tr;
+    const Tokens in = tokenize(oracleSql);
+    checkInput(in, oracleSql);
+    if (isSessionStatement(in)) {
+        tr.sql = oracleSql;
+        tr.noOp = true;
+        return tr;
+    }
+    Tokens out = Rewriter(in, options, tr).run();
+    dropTrailingSemicolon(out);
+    tr.sql = Concat(out, oracleSql).range(0, int(out.size()));
+    return tr;
+}
+
+QString routineFunctionName(const QString& dottedName) {
+    QStringList parts = dottedName.split('.');
+    for (QString& p : parts) p = p.trimmed().toLower();
+    return parts.join("__");
+}
+
+}  // namespace sql::oracle

@@ -1,0 +1,84 @@
+#include <QFile>
+#include <QFileInfo>
+
+#include "PlantDbFixture.h"
+#include "sql/Error.h"
+#include "sql/sqlite/SqliteDriver.h"
+
+namespace {
+
+using PlantDbCreation = PlantDbFixture;
+
+TEST_F(PlantDbCreation, AttachesEverySchemaAndProvidesDual) {
+    createDb(false);
+    for (const QString& s : plantdb::schemaNames()) EXPECT_TRUE(QFileInfo::exists(plantdb::schemaFilePath(path_, s))) << s.toStdString();
+    auto c = open();
+    for (const QString& s : plantdb::schemaNames())
+        EXPECT_NO_THROW(c->execute(QString("select count(*) from %1.esteira_sequence").arg(s.toUpper()))) << s.toStdString();
+    EXPECT_EQ(one(*c, "select dummy from dual").toString(), "X");
+    EXPECT_EQ(one(*c, "select count(*) from dual").toInt(), 1);
+    EXPECT_EQ(one(*c, "SELECT utiliza_rendimento FROM KORVA.CONFIG_KORVA").toInt(), 0);
+}
+
+TEST_F(PlantDbCreation, EmptyDatabaseHasNoPlantData) {
+    createDb(false);
+    auto c = open();
+    for (const char* table : {"korva_pcp.linha_producao", "korva_pcp.pre_etiqueta", "korva_pcp.tabela_pcp",
+                              "korva_ven.produto", "korva_fis.empresa"})
+        EXPECT_EQ(one(*c, QString("select count(*) from %1").arg(table)).toInt(), 0) << table;
+}
+
+TEST_F(PlantDbCreation, RefusesToReplaceAnExistingDatabaseUnlessTold) {
+    createDb(false);
+    try {
+        plantdb::create(path_, true);
+        FAIL() << "an existing plant database was replaced";
+    } catch (const sql::Error& e) {
+        EXPECT_TRUE(e.message().contains(path_)) << e.message().toStdString();
+    }
+    EXPECT_EQ(one(*open(), "select count(*) from korva_pcp.pre_etiqueta").toInt(), 0);
+
+    plantdb::create(path_, true, true);
+    EXPECT_GT(one(*open(), "select count(*) from korva_pcp.pre_etiqueta").toInt(), 0);
+}
+
+TEST_F(PlantDbCreation, RefusesWhenALeftoverSchemaFileIsInTheWay) {
+    const QString leftover = plantdb::schemaFilePath(path_, "korva_pcp");
+    QFile f(leftover);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("data of someone else");
+    f.close();
+    try {
+        plantdb::create(path_, false);
+        FAIL() << "a leftover file was overwritten";
+    } catch (const sql::Error& e) {
+        EXPECT_TRUE(e.message().contains(leftover)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path_));
+}
+
+TEST_F(PlantDbCreation, RecognisesOnlyPlantDatabases) {
+    createDb(false);
+    EXPECT_TRUE(plantdb::isPlantDatabase(path_));
+
+    const QString text = tmp_.path("notas.txt");
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("não é um banco de dados\n");
+    t.close();
+    const QString otherDb = tmp_.path("outro.db");
+    {
+        auto c = std::make_unique<sql::SqliteDriver>(otherDb, true);
+        c->execute("create table t (x number)", {});
+    }
+    struct Case {
+        QString path;
+        const char* what;
+    };
+    for (const Case& k : {Case{tmp_.path("nao_existe.db"), "missing file"}, Case{text, "text file"},
+                          Case{otherDb, "SQLite file without the marker"},
+                          Case{plantdb::schemaFilePath(path_, "korva"), "schema file"}, Case{tmp_.path(""), "folder"}})
+        EXPECT_FALSE(plantdb::isPlantDatabase(k.path)) << k.what;
+}
+
+}  // namespace
