@@ -5,6 +5,7 @@
 // process exit code. Errors go to stderr with a clear message.
 int runDbCommand(const QStringList& args);
 int runHostCommand(const QStringList& args);
+int runDemoCommand(const QStringList& args);
 
 // Thrown for a command line that cannot be understood; main prints it with the usage.
 struct UsageError {

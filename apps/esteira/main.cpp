@@ -13,14 +13,21 @@ const char* kUsage =
     "usage:\n"
     "  esteira db init FILE [--demo] [--force]\n"
     "  esteira db query FILE \"SQL\" [name=value ...]\n"
-    "  esteira run --db FILE [--modal 0|1] [--seconds S] [--module PATH]\n";
+    "  esteira run --db FILE [--modal 0|1] [--seconds S] [--module PATH]\n"
+    "  esteira demo [--db FILE] [--modal 0|1] [--seconds S]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The host part needs the application object before the module is loaded; the database
     // tool runs without a display.
-    const bool host = argc > 1 && QByteArray(argv[1]) == "run";
+    const bool host = argc > 1 && (QByteArray(argv[1]) == "run" || QByteArray(argv[1]) == "demo");
+    if (host && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // Without a display the window system would abort the program: run offscreen instead.
+        std::fputs("esteira: no display, running offscreen\n", stderr);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     std::unique_ptr<QCoreApplication> app;
     if (host)
         app = std::make_unique<QApplication>(argc, argv);
@@ -33,6 +40,7 @@ int main(int argc, char** argv) {
         const QString command = args.takeFirst();
         if (command == "db") return runDbCommand(args);
         if (command == "run") return runHostCommand(args);
+        if (command == "demo") return runDemoCommand(args);
         if (command == "--help" || command == "-h") {
             QTextStream(stdout) << kUsage;
             return 0;

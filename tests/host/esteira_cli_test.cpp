@@ -98,3 +98,13 @@ TEST(EsteiraCli, HostLoadsTheModuleAndClosesItAfterTheGivenTime) {
         EXPECT_EQ(r.code, 0) << modal << ": " << r.err.toStdString();
     }
 }
+
+TEST(EsteiraCli, DemoCreatesItsDatabaseOnceAndReusesIt) {
+    TempDir tmp;
+    const QString db = tmp.path("demo/demo.db");
+    for (const char* expected : {"created demo plant database", "using demo plant database"}) {
+        const Outcome r = esteira({"demo", "--db", db, "--modal", "0", "--seconds", "0.5"});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(expected)) << r.out.toStdString();
+    }
+}

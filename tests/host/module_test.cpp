@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include "common/TempDir.h"
@@ -11,9 +12,13 @@
 #include "dialogs/U_Erro.h"
 #include "host/ProducaoAutomatizada.h"
 #include "host/U_Datamodule_Library.h"
+#include "database/U_KORVA.h"
 #include "plantdb/PlantDb.h"
+#include "platform/Exceptions.h"
 #include "platform/MessageService.h"
 #include "sql/Connection.h"
+#include "sql/Error.h"
+#include "sql/Query.h"
 #include "sql/sqlite/SqliteDriver.h"
 #include "station/U_ProducaoAutomatizada.h"
 
@@ -141,4 +146,44 @@ TEST_F(Module, LibExitReleasesTheGlobalsInLoadOrderDataModuleLast) {
                                                "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+TEST_F(Module, ConnectingByItselfRunsTheAfterConnectSteps) {
+    const QString ini = tmp.path("esteira.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("database/server_name", file);
+        s.setValue("database/role_password", "SEGREDO0123456789");
+    }
+    qputenv("ESTEIRA_CONFIG", ini.toUtf8());
+    host::ensureLoaded();  // loaded, never synchronised with a host
+    sql::Database& db = DataModule_Library->Database1();
+    struct Case {
+        const char* company;  // nullptr: parameter missing
+        long long expected;
+    } cases[] = {{"2", 2}, {"abc", 1}, {nullptr, 1}};
+    for (const auto& c : cases) {
+        QStringList params = TDataModule_Library::storedParams();
+        params.removeIf([](const QString& p) { return p.startsWith("DEFAULT COMPANY="); });
+        if (c.company) params << QString("DEFAULT COMPANY=") + c.company;
+        db.adopt(nullptr);
+        db.setParams(params);
+        EXPECT_EQ(EmpresaAtual().toInt(), c.expected) << (c.company ? c.company : "(missing)");
+        EXPECT_NE(db.connection().get(), host.get());
+    }
+    // The session's number settings came with the connection.
+    sql::Query q;
+    q.setSql("select to_char(1.5) x from dual");
+    q.open();
+    EXPECT_EQ(q.field("X").asString(), "1,5");
+    qunsetenv("ESTEIRA_CONFIG");
+}
+
+TEST_F(Module, EscapingErrorsReachTheErrorWindowOnceSynchronised) {
+    DBSync(nullptr, host.get(), nullptr);
+    EXPECT_FALSE(platform::guarded([] { throw sql::Error("ORA-00942: table or view does not exist"); }));
+    EXPECT_FALSE(platform::guarded([] { throw platform::SilentAbort(); }));
+    const auto messages = platform::recordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains("ORA-00942"));
 }

@@ -1,0 +1,45 @@
+// esteira demo: the main job on the embedded demo plant. Creates the demo database once, moves
+// a reused one's orders to today, and opens the station host on it.
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include "Commands.h"
+#include "plantdb/PlantDb.h"
+
+namespace {
+
+QString defaultDemoDatabase() {
+    const QString env = qEnvironmentVariable("ESTEIRA_DEMO_DB");
+    if (!env.isEmpty()) return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/esteira/demo.db";
+}
+
+}  // namespace
+
+int runDemoCommand(const QStringList& args) {
+    QString db = defaultDemoDatabase();
+    QStringList hostArgs;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--db") {
+            if (i + 1 >= args.size()) throw UsageError{"--db needs a value"};
+            db = args[++i];
+        } else {
+            hostArgs << args[i];
+        }
+    }
+    // The demo plant's station parameters belong to this workstation name.
+    if (qEnvironmentVariableIsEmpty("ClientName")) qputenv("ClientName", "ESTEIRA-DEMO");
+    QTextStream out(stdout);
+    if (!QFileInfo::exists(db)) {
+        QDir().mkpath(QFileInfo(db).absolutePath());
+        plantdb::create(db, true);
+        out << "created demo plant database " << db << "\n";
+    } else {
+        plantdb::moveDemoToToday(db);
+        out << "using demo plant database " << db << "\n";
+    }
+    out.flush();
+    return runHostCommand(QStringList{"--db", db} + hostArgs);
+}
