@@ -54,7 +54,7 @@ int query(QStringList args) {
     if (!plantdb::isPlantDatabase(file))
         throw sql::Error(QString("\"%1\" não é um banco de dados da planta.").arg(file));
     plantdb::registerHooks();
-    auto conn = sql::Connection::open({.driver = "sqlite", .database = file});
+    auto conn = sql::Connection::open(sql::ConnectOptions::sqliteFile(file));
     const sql::ResultSet rs = conn->execute(statement, params);
     QTextStream out(stdout);
     if (rs.columns.empty()) {

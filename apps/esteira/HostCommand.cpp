@@ -75,7 +75,7 @@ int runHostCommand(const QStringList& args) {
     if (!plantdb::isPlantDatabase(o.db))
         throw sql::Error(QString("\"%1\" não existe ou não é um banco de dados da planta.").arg(o.db));
     plantdb::registerHooks();
-    auto conn = sql::Connection::open({.driver = "sqlite", .database = o.db});
+    auto conn = sql::Connection::open(sql::ConnectOptions::sqliteFile(o.db));
     writeSessionParams(*conn, o.db);
 
     QLibrary module(o.module.isEmpty() ? defaultModule() : o.module);

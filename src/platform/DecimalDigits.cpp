@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace platform {
 
@@ -16,7 +15,13 @@ DecimalDigits DecimalDigits::fromDouble(double value) {
     for (; p != res.ptr && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9') d.digits_.append(*p);
     }
-    const int exponent = p != res.ptr ? std::atoi(p + 1) : 0;
+    // to_chars does not terminate the text: read the exponent within its bounds.
+    int exponent = 0;
+    if (p != res.ptr) {
+        const char* e = p + 1;
+        if (e != res.ptr && *e == '+') ++e;
+        std::from_chars(e, res.ptr, exponent);
+    }
     d.pointPos_ = exponent + 1;
     d.negative_ = std::signbit(value);
     d.normalize();

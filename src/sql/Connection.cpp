@@ -1,6 +1,7 @@
 #include "sql/Connection.h"
 
 #include "sql/Error.h"
+#include "sql/odbc/OdbcDriver.h"
 #include "sql/sqlite/SqliteDriver.h"
 
 namespace sql {
@@ -11,6 +12,7 @@ Connection::~Connection() = default;
 std::shared_ptr<Connection> Connection::open(const ConnectOptions& options) {
     const QString d = options.driver.toLower();
     if (d == "sqlite") return std::make_shared<Connection>(std::make_unique<SqliteDriver>(options.database));
+    if (d == "odbc") return std::make_shared<Connection>(std::make_unique<OdbcDriver>(options));
     throw Error(QString("Unknown database driver \"%1\"").arg(options.driver));
 }
 

@@ -14,6 +14,13 @@ struct ConnectOptions {
     QString database;           // sqlite: file path; odbc: connection string or DSN
     QString user;
     QString password;
+
+    // The embedded engine on one plant database file.
+    static ConnectOptions sqliteFile(const QString& path) {
+        ConnectOptions o;
+        o.database = path;
+        return o;
+    }
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {

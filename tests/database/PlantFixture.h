@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         plantdb::registerHooks();
         plantdb::create(file, false);
-        connection = sql::Connection::open({.driver = "sqlite", .database = file});
+        connection = sql::Connection::open(sql::ConnectOptions::sqliteFile(file));
         database.adopt(connection);
         exec("insert into korva_fis.empresa (codigo_empresa, razao_social) values (1, 'Empresa')");
     }

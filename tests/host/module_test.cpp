@@ -33,7 +33,7 @@ protected:
         platform::clearRecordedMessages();
         plantdb::registerHooks();
         plantdb::create(file, false);
-        host = sql::Connection::open({.driver = "sqlite", .database = file});
+        host = sql::Connection::open(sql::ConnectOptions::sqliteFile(file));
     }
     void TearDown() override { LibExit(); }
 

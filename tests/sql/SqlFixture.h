@@ -38,6 +38,6 @@ struct SqlFixture {
     }
 
     std::shared_ptr<sql::Connection> open() const {
-        return sql::Connection::open({.driver = "sqlite", .database = main});
+        return sql::Connection::open(sql::ConnectOptions::sqliteFile(main));
     }
 };

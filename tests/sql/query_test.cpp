@@ -56,7 +56,7 @@ TEST(Query, DatabaseConnectsByItselfAndRunsItsAfterConnectSteps) {
     int afterConnect = 0;
     db.setParams({"SERVER NAME=" + f.main});
     db.setConnectOptions([](const sql::Database& d) {
-        return sql::ConnectOptions{.driver = "sqlite", .database = d.param("server name")};
+        return sql::ConnectOptions::sqliteFile(d.param("server name"));
     });
     db.setAfterConnect([&](sql::Database&) { ++afterConnect; });
     sql::Query q("Data_Base");

@@ -91,7 +91,7 @@ TEST(SqliteDriver, RefusesMissingFilesAndFilesThatAreNotDatabases) {
     t.close();
     for (const QString& path : {tmp.path("missing.db"), text}) {
         try {
-            sql::Connection::open({.driver = "sqlite", .database = path});
+            sql::Connection::open(sql::ConnectOptions::sqliteFile(path));
             ADD_FAILURE() << "opened " << path.toStdString();
         } catch (const sql::Error& e) {
             EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
