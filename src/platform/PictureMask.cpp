@@ -1,11 +1,12 @@
 #include "PictureMask.h"
 
-#include "DecimalDigits.h"
+#include "Decimal.h"
 #include "FormatSettings.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -131,10 +132,10 @@ QString literalText(const Layout& l) {
     return out;
 }
 
-QString render(const Layout& l, const DecimalDigits& d, bool minus, const FormatSettings& fs) {
-    QString intText = QString::fromLatin1(d.integerDigits());
+QString render(const Layout& l, const Decimal& d, bool minus, const FormatSettings& fs) {
+    QString intText = QString::fromStdString(d.intDigits());
     if (intText.size() < l.zeroFill) intText.prepend(QString(l.zeroFill - intText.size(), u'0'));
-    const QByteArray frac = d.fractionDigits(l.decimals);
+    const std::string frac = d.fracDigits(l.decimals);
     int shown = l.minDecimals;
     for (int j = l.decimals - 1; j >= shown; --j) {
         if (frac[j] != '0') {
@@ -203,13 +204,13 @@ QString formatFloat(const QString& mask, double value) {
     auto sectionAt = [&](int i) -> const QString* {
         return i < sections.size() && !sections[i].isEmpty() ? &sections[i] : nullptr;
     };
-    DecimalDigits d = DecimalDigits::fromDouble(value);
-    const QString* negativeSection = d.negative() ? sectionAt(1) : nullptr;
+    Decimal d = Decimal::fromDouble(value);
+    const QString* negativeSection = d.isNegative() ? sectionAt(1) : nullptr;
     Layout layout = parseSection(negativeSection ? *negativeSection : sections[0]);
     if (!layout.hasDigits) return literalText(layout);
 
-    d.roundToDecimals(layout.decimals);
-    bool minus = d.negative() && !negativeSection;
+    d = d.rounded(layout.decimals);
+    bool minus = d.isNegative() && !negativeSection;
     if (d.isZero()) {
         // A value that rounds to zero is written as zero, without a minus.
         minus = false;
@@ -225,18 +226,18 @@ QString formatFloat(const QString& mask, double value) {
 QString formatGeneral(double value) {
     if (std::isnan(value)) return QStringLiteral("NAN");
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    const DecimalDigits d = DecimalDigits::fromDouble(value);
+    const Decimal d = Decimal::fromDouble(value);
     if (d.isZero()) return QStringLiteral("0");
     const FormatSettings fs = formatSettings();
-    const QString digits = QString::fromLatin1(d.significantDigits());
-    const int point = d.pointPosition();
-    QString out = d.negative() ? QStringLiteral("-") : QString();
+    const QString digits = QString::fromStdString(d.digits());
+    const int point = d.exponent() + 1;  // digits before the point (0 for 0.5, -1 for 0.05)
+    QString out = d.isNegative() ? QStringLiteral("-") : QString();
     if (point >= -4 && point <= 15) {
-        const QString intPart = QString::fromLatin1(d.integerDigits());
+        const QString intPart = QString::fromStdString(d.intDigits());
         out += intPart.isEmpty() ? QStringLiteral("0") : intPart;
         const int fracCount = std::max<int>(0, static_cast<int>(digits.size()) - point);
         if (fracCount > 0)
-            out += fs.decimalSeparator + QString::fromLatin1(d.fractionDigits(fracCount));
+            out += fs.decimalSeparator + QString::fromStdString(d.fracDigits(fracCount));
         return out;
     }
     out += digits.front();

@@ -161,3 +161,14 @@ TEST_F(KorvaHelpers, CompanyLogoOrNone) {
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->size(), QSize(4, 3));
 }
+
+TEST_F(KorvaHelpers, LayoutUseIsStampedOnTheNamedDatabase) {
+    exec("insert into korva_ven.layout_exp (id_layout_exp) values (7), (8)");
+    const double before = platform::DateTime::now().days();
+    MarcarUsoLayout("DATA_BASE", 7);
+    const auto rs = query("select id_layout_exp, data_utilizacao from korva_ven.layout_exp order by 1");
+    ASSERT_EQ(rs.rows.size(), 2u);
+    EXPECT_GE(rs.rows[0][1].toDouble(), before - 1.0 / 86400);
+    EXPECT_TRUE(rs.rows[1][1].isNull());
+    EXPECT_THROW(MarcarUsoLayout("Outra_Base", 7), sql::Error);
+}

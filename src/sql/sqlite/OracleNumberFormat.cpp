@@ -1,186 +1,20 @@
 #include "sql/sqlite/OracleNumberFormat.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "sql/Error.h"
+#include "sql/sqlite/OracleNumberModel.h"
 
 namespace sql::oracle {
 namespace {
 
-constexpr int kSignificant = 15;
-constexpr int kMaxExponent = 100000;  // beyond any double; keeps the arithmetic in int range
+using numbermodel::invalidModel;
+using numbermodel::Model;
+using numbermodel::requireModel;
 
 [[noreturn]] void invalidNumber() { throw Error(QStringLiteral("ORA-01722: invalid number")); }
-[[noreturn]] void invalidModel() {
-    throw Error(QStringLiteral("ORA-01481: invalid number format model"));
-}
-
-// A parsed number format model.
-struct Model {
-    enum class Special { None, TextMinimum, TextScientific, Roman, Hex };
-    enum class Sign { Auto, Leading, Trailing, Minus, Brackets };
-
-    Special special = Special::None;
-    Sign sign = Sign::Auto;
-    bool fm = false;
-    bool blankZero = false;
-    bool scientific = false;
-    bool lower = false;   // rn, x
-    QString currency;     // $, L, C, U, printed before the digits
-    std::string intElems; // '9', '0', 'G', ','
-    std::string fracElems;
-    bool hasDecimal = false;
-    bool decimalIsD = false;
-    int shift = 0;        // digits after V
-    int hexDigits = 0;
-    bool hexZeros = false;
-
-    int digitCount() const {
-        return static_cast<int>(std::count_if(intElems.begin(), intElems.end(),
-                                              [](char c) { return c == '9' || c == '0'; }));
-    }
-    int width() const {
-        if (special == Special::Hex) return hexDigits + (fm ? 0 : 1);
-        if (special == Special::Roman) return 15;
-        int w = static_cast<int>(intElems.size() + fracElems.size()) + (hasDecimal ? 1 : 0) +
-                static_cast<int>(currency.size()) + (scientific ? 4 : 0);
-        return w + (sign == Sign::Brackets ? 2 : 1);
-    }
-};
-
-bool startsWithCi(const QString& s, int at, const char* word) {
-    for (int k = 0; word[k]; ++k) {
-        if (at + k >= s.size() || s[at + k].toUpper() != QLatin1Char(word[k])) return false;
-    }
-    return true;
-}
-
-std::optional<Model> parseModel(const QString& f, const NumericChars& nls) {
-    Model m;
-    const int n = static_cast<int>(f.size());
-    bool digits = false, afterV = false, ended = false, hex = false;
-    int i = 0;
-    if (n == 0) return std::nullopt;
-    while (i < n) {
-        if (ended) return std::nullopt;
-        if (startsWithCi(f, i, "FM")) {
-            if (m.fm || digits) return std::nullopt;
-            m.fm = true;
-            i += 2;
-            continue;
-        }
-        if (startsWithCi(f, i, "TM")) {
-            if (digits || !m.currency.isEmpty() || m.sign != Model::Sign::Auto) return std::nullopt;
-            i += 2;
-            m.special = Model::Special::TextMinimum;
-            if (i < n && f[i] == u'9') {
-                ++i;
-            } else if (i < n && f[i].toUpper() == u'E') {
-                m.special = Model::Special::TextScientific;
-                ++i;
-            }
-            return i == n ? std::optional<Model>(m) : std::nullopt;
-        }
-        if (startsWithCi(f, i, "RN")) {
-            if (digits || i + 2 != n) return std::nullopt;
-            m.special = Model::Special::Roman;
-            m.lower = f[i].isLower();
-            return m;
-        }
-        if (startsWithCi(f, i, "EEEE")) {
-            if (!digits || m.scientific || afterV || hex) return std::nullopt;
-            m.scientific = true;
-            i += 4;
-            continue;
-        }
-        if (startsWithCi(f, i, "MI") || startsWithCi(f, i, "PR")) {
-            if (!digits || m.sign != Model::Sign::Auto || hex) return std::nullopt;
-            m.sign = f[i].toUpper() == u'M' ? Model::Sign::Minus : Model::Sign::Brackets;
-            ended = true;
-            i += 2;
-            continue;
-        }
-        const char c = f[i].toUpper().toLatin1();
-        if (hex && c != 'X') return std::nullopt;
-        if (m.scientific && c != 'S') return std::nullopt;
-        switch (c) {
-        case 'S':
-            if (m.sign != Model::Sign::Auto) return std::nullopt;
-            if (!digits && !m.hasDecimal) {
-                m.sign = Model::Sign::Leading;
-            } else {
-                m.sign = Model::Sign::Trailing;
-                ended = true;
-            }
-            break;
-        case '9':
-        case '0':
-            digits = true;
-            if (m.hasDecimal) {
-                m.fracElems += c;
-            } else {
-                m.intElems += c;
-                if (afterV) ++m.shift;
-            }
-            break;
-        case 'G':
-        case ',':
-            if (!digits || m.hasDecimal || afterV) return std::nullopt;
-            m.intElems += c;
-            break;
-        case 'D':
-        case '.':
-            if (m.hasDecimal || afterV) return std::nullopt;
-            m.hasDecimal = true;
-            m.decimalIsD = c == 'D';
-            break;
-        case 'V':
-            if (afterV || m.hasDecimal) return std::nullopt;
-            afterV = true;
-            break;
-        case 'B':
-            m.blankZero = true;
-            break;
-        case '$':
-        case 'L':
-        case 'C':
-        case 'U':
-            if (!m.currency.isEmpty()) return std::nullopt;
-            m.currency = c == '$' ? QStringLiteral("$") : c == 'C' ? QStringLiteral("USD") : nls.currency;
-            break;
-        case 'X':
-            if (!hex) {
-                // Only zeros (and FM) may come before X.
-                if (m.hasDecimal || afterV || m.blankZero || !m.currency.isEmpty() ||
-                    m.sign != Model::Sign::Auto ||
-                    m.intElems.find_first_not_of('0') != std::string::npos)
-                    return std::nullopt;
-                hex = true;
-                m.special = Model::Special::Hex;
-                m.hexZeros = !m.intElems.empty();
-                m.hexDigits = static_cast<int>(m.intElems.size());
-                m.lower = f[i] == u'x';
-            }
-            digits = true;
-            ++m.hexDigits;
-            break;
-        default:
-            return std::nullopt;
-        }
-        ++i;
-    }
-    if (!digits) return std::nullopt;
-    return m;
-}
-
-Model requireModel(const QString& fmt, const NumericChars& nls) {
-    auto m = parseModel(fmt, nls);
-    if (!m) invalidModel();
-    return *m;
-}
 
 QString hashes(int n) { return QString(std::max(n, 1), u'#'); }
 
@@ -191,9 +25,9 @@ QString exponentText(int e) {
 }
 
 // Mantissa with one integer digit, rounded to `fracDigits` (-1: every significant digit).
-QString scientific(const Decimal& a, int fracDigits, bool point, QChar decimal) {
+QString scientific(const platform::Decimal& a, int fracDigits, bool point, QChar decimal) {
     int e = a.isZero() ? 0 : a.exponent();
-    Decimal m = a.shifted(-e);
+    platform::Decimal m = a.shifted(-e);
     if (fracDigits >= 0) {
         m = m.rounded(fracDigits);
         if (m.intDigits().size() > 1) {
@@ -222,7 +56,7 @@ QString roman(std::int64_t v, bool lower) {
     return lower ? s.toLower() : s;
 }
 
-QString formatSpecial(const Decimal& value, const Model& m, const NumericChars& nls) {
+QString formatSpecial(const platform::Decimal& value, const Model& m, const NumericChars& nls) {
     if (m.special == Model::Special::TextMinimum) return plainText(value, nls.decimal);
     if (!value.isFinite()) return hashes(m.width());
     if (m.special == Model::Special::TextScientific) {
@@ -245,193 +79,6 @@ QString formatSpecial(const Decimal& value, const Model& m, const NumericChars& 
 }
 
 }  // namespace
-
-// ---- Decimal ----
-
-void Decimal::normalize() {
-    const auto first = digits_.find_first_not_of('0');
-    if (first == std::string::npos) {
-        digits_.clear();
-        point_ = 0;
-        negative_ = false;
-        return;
-    }
-    digits_.erase(0, first);
-    point_ -= static_cast<int>(first);
-    digits_.erase(digits_.find_last_not_of('0') + 1);
-}
-
-Decimal Decimal::fromDouble(double v) {
-    Decimal d;
-    if (std::isnan(v)) {
-        d.kind_ = Kind::NaN;
-        return d;
-    }
-    d.negative_ = v < 0;
-    if (std::isinf(v)) {
-        d.kind_ = Kind::Infinite;
-        return d;
-    }
-    if (v == 0) return Decimal();
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                                 kSignificant - 1);
-    const std::string s(buf, r.ptr);  // d.dddddddddddddde+XX
-    const auto e = s.find('e');
-    int exp = 0;
-    const char* expBegin = s.data() + e + 1;
-    if (*expBegin == '+') ++expBegin;
-    std::from_chars(expBegin, s.data() + s.size(), exp);
-    d.digits_ = s.substr(0, 1) + s.substr(2, e - 2);
-    d.point_ = exp + 1;
-    d.normalize();
-    return d;
-}
-
-Decimal Decimal::fromInt(std::int64_t v) {
-    Decimal d;
-    d.negative_ = v < 0;
-    const std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    d.digits_ = std::to_string(u);
-    d.point_ = static_cast<int>(d.digits_.size());
-    d.normalize();
-    return d;
-}
-
-std::optional<Decimal> Decimal::fromText(const QString& text, QChar decimal) {
-    const QString s = text.trimmed();
-    int i = 0;
-    const int n = static_cast<int>(s.size());
-    Decimal d;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) d.negative_ = s[i++] == u'-';
-    int intCount = 0;
-    bool point = false, any = false;
-    for (; i < n; ++i) {
-        const QChar c = s[i];
-        if (c >= u'0' && c <= u'9') {
-            d.digits_ += c.toLatin1();
-            if (!point) ++intCount;
-            any = true;
-        } else if (!point && (c == u'.' || c == decimal)) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return std::nullopt;
-    long exp = 0;
-    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
-        ++i;
-        bool negExp = false;
-        if (i < n && (s[i] == u'+' || s[i] == u'-')) negExp = s[i++] == u'-';
-        bool expDigits = false;
-        for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-            exp = std::min<long>(exp * 10 + (s[i].unicode() - u'0'), kMaxExponent);
-            expDigits = true;
-        }
-        if (!expDigits) return std::nullopt;
-        if (negExp) exp = -exp;
-    }
-    if (i != n) return std::nullopt;
-    d.point_ = intCount + static_cast<int>(exp);
-    d.normalize();
-    return d;
-}
-
-Decimal Decimal::rounded(int places) const {
-    if (!isFinite() || digits_.empty()) return *this;
-    const long keep = static_cast<long>(point_) + places;
-    if (keep >= static_cast<long>(digits_.size())) return *this;
-    if (keep < 0) return Decimal();
-    Decimal r = *this;
-    const bool up = digits_[keep] >= '5';
-    r.digits_.resize(keep);
-    if (up) {
-        long i = keep - 1;
-        while (i >= 0 && r.digits_[i] == '9') r.digits_[i--] = '0';
-        if (i < 0) {
-            r.digits_.insert(r.digits_.begin(), '1');
-            ++r.point_;
-        } else {
-            ++r.digits_[i];
-        }
-    }
-    r.normalize();
-    return r;
-}
-
-Decimal Decimal::truncated(int places) const {
-    if (!isFinite() || digits_.empty()) return *this;
-    const long keep = static_cast<long>(point_) + places;
-    if (keep >= static_cast<long>(digits_.size())) return *this;
-    if (keep <= 0) return Decimal();
-    Decimal r = *this;
-    r.digits_.resize(keep);
-    r.normalize();
-    return r;
-}
-
-Decimal Decimal::shifted(int places) const {
-    Decimal r = *this;
-    if (isFinite() && !digits_.empty())
-        r.point_ = std::clamp(point_ + places, -kMaxExponent, kMaxExponent);
-    return r;
-}
-
-Decimal Decimal::abs() const {
-    Decimal r = *this;
-    r.negative_ = false;
-    return r;
-}
-
-double Decimal::toDouble() const {
-    if (kind_ == Kind::NaN) return std::numeric_limits<double>::quiet_NaN();
-    if (kind_ == Kind::Infinite)
-        return negative_ ? -std::numeric_limits<double>::infinity()
-                         : std::numeric_limits<double>::infinity();
-    if (digits_.empty()) return 0.0;
-    const std::string s = "0." + digits_ + "e" + std::to_string(point_);
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec == std::errc::result_out_of_range)
-        v = point_ > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative_ ? -v : v;
-}
-
-std::optional<std::int64_t> Decimal::toInt() const {
-    if (!isFinite() || fracLength() > 0 || point_ > 19) return std::nullopt;
-    if (digits_.empty()) return 0;
-    const std::string s = intDigits();
-    std::uint64_t u = 0;
-    if (std::from_chars(s.data(), s.data() + s.size(), u).ec != std::errc()) return std::nullopt;
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (u > limit + (negative_ ? 1 : 0)) return std::nullopt;
-    return negative_ ? static_cast<std::int64_t>(0 - u) : static_cast<std::int64_t>(u);
-}
-
-std::string Decimal::intDigits() const {
-    if (point_ <= 0 || digits_.empty()) return {};
-    const auto size = static_cast<int>(digits_.size());
-    std::string s = digits_.substr(0, std::min(point_, size));
-    if (point_ > size) s.append(point_ - size, '0');
-    return s;
-}
-
-std::string Decimal::fracDigits(int count) const {
-    std::string s;
-    s.reserve(std::max(count, 0));
-    for (int k = 0; k < count; ++k) {
-        const long idx = static_cast<long>(point_) + k;
-        s += idx >= 0 && idx < static_cast<long>(digits_.size()) ? digits_[idx] : '0';
-    }
-    return s;
-}
-
-int Decimal::fracLength() const {
-    return std::max(0, static_cast<int>(digits_.size()) - point_);
-}
-
-int Decimal::exponent() const { return point_ - 1; }
 
 // ---- NLS ----
 
@@ -491,9 +138,9 @@ NumericChars parseNlsParams(const QString& params, NumericChars fallback) {
 
 // ---- TO_CHAR / TO_NUMBER ----
 
-QString plainText(const Decimal& value, QChar decimal) {
-    if (value.kind() == Decimal::Kind::NaN) return QStringLiteral("Nan");
-    if (value.kind() == Decimal::Kind::Infinite)
+QString plainText(const platform::Decimal& value, QChar decimal) {
+    if (value.kind() == platform::Decimal::Kind::NaN) return QStringLiteral("Nan");
+    if (value.kind() == platform::Decimal::Kind::Infinite)
         return value.isNegative() ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value.isZero()) return QStringLiteral("0");
     QString s = value.isNegative() ? QStringLiteral("-") : QString();
@@ -510,9 +157,7 @@ QString plainText(const Decimal& value, QChar decimal) {
     return s;
 }
 
-bool isNumberFormat(const QString& fmt) { return parseModel(fmt, NumericChars()).has_value(); }
-
-QString formatNumber(const Decimal& value, const QString& fmt, const NumericChars& nls) {
+QString formatNumber(const platform::Decimal& value, const QString& fmt, const NumericChars& nls) {
     const Model m = requireModel(fmt, nls);
     if (m.special != Model::Special::None) return formatSpecial(value, m, nls);
     if (!value.isFinite()) return hashes(m.width());
@@ -521,12 +166,12 @@ QString formatNumber(const Decimal& value, const QString& fmt, const NumericChar
     const bool negative = value.isNegative();
     const QChar decimal = m.decimalIsD ? nls.decimal : QChar(u'.');
     const int nFrac = static_cast<int>(m.fracElems.size());
-    const Decimal a = value.abs().shifted(m.shift);
+    const platform::Decimal a = value.abs().shifted(m.shift);
     QString core;
     if (m.scientific) {
         core = scientific(a, nFrac, m.hasDecimal, decimal);
     } else {
-        const Decimal r = a.rounded(nFrac);
+        const platform::Decimal r = a.rounded(nFrac);
         const std::string ints = r.intDigits();
         const int nDigits = m.digitCount();
         if (static_cast<int>(ints.size()) > nDigits) return hashes(m.width());
@@ -598,11 +243,12 @@ QString formatNumber(const Decimal& value, const QString& fmt, const NumericChar
     return text + suffix;
 }
 
-Decimal parseFormattedNumber(const QString& text, const QString& fmt, const NumericChars& nls) {
+platform::Decimal parseFormattedNumber(const QString& text, const QString& fmt,
+                                       const NumericChars& nls) {
     const Model m = requireModel(fmt, nls);
     QString s = text.trimmed();
     if (m.special == Model::Special::TextMinimum || m.special == Model::Special::TextScientific) {
-        auto d = Decimal::fromText(s, nls.decimal);
+        auto d = platform::Decimal::fromText(s, nls.decimal);
         if (!d) invalidNumber();
         return *d;
     }
@@ -613,7 +259,7 @@ Decimal parseFormattedNumber(const QString& text, const QString& fmt, const Nume
         const qulonglong v = s.toULongLong(&ok, 16);
         if (!ok || v > static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max()))
             invalidNumber();
-        return Decimal::fromInt(static_cast<std::int64_t>(v));
+        return platform::Decimal::fromInt(static_cast<std::int64_t>(v));
     }
 
     bool negative = false;
@@ -659,7 +305,7 @@ Decimal parseFormattedNumber(const QString& text, const QString& fmt, const Nume
     if (!rest.isEmpty() || intCount + fracCount == 0) invalidNumber();
     if (!m.scientific && (intCount > m.digitCount() || fracCount > static_cast<int>(m.fracElems.size())))
         invalidNumber();
-    auto d = Decimal::fromText(QString::fromStdString(plain));
+    auto d = platform::Decimal::fromText(QString::fromStdString(plain));
     if (!d) invalidNumber();
     return d->shifted(-m.shift);
 }
