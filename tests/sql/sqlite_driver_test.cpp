@@ -196,3 +196,19 @@ TEST(SqliteDriver, SysdateFollowsTheSessionClock) {
     EXPECT_GE(server, before + 1.0 - 1.0 / 86400);  // the server clock counts whole seconds
     EXPECT_LT(server, before + 1.01);
 }
+
+TEST(SqliteDriver, DateFunctionsReadBackAsDateTimesInExpressions) {
+    SqlFixture f;
+    auto c = f.open();
+    const auto rs = run(*c,
+                        "select sysdate s, trunc(sysdate) t, to_date('15/12/2026 10:30','DD/MM/YYYY HH24:MI') d, "
+                        "nvl(null, sysdate) n, add_months(trunc(sysdate), 1) a, 1.5 x from dual");
+    ASSERT_EQ(rs.rows.size(), 1u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rs.columns[i].type, DataType::DateTime) << rs.columns[i].name.toStdString();
+        EXPECT_EQ(rs.rows[0][i].type(), DataType::DateTime) << rs.columns[i].name.toStdString();
+    }
+    EXPECT_EQ(rs.rows[0][2].toString(), "15/12/2026 10:30:00");
+    EXPECT_DOUBLE_EQ(rs.rows[0][1].toDouble(), platform::DateTime::now().datePart().days());
+    EXPECT_EQ(rs.columns[5].type, DataType::Float);
+}

@@ -69,6 +69,11 @@ public:
     void resultText(const QString& s);
     void resultInt(std::int64_t v) { sqlite3_result_int64(ctx_, v); }
     void resultReal(double v) { sqlite3_result_double(ctx_, v); }
+    void resultDate(double v) {
+        sqlite3_result_double(ctx_, v);
+        sqlite3_result_subtype(ctx_, kDateSubtype);
+    }
+    bool isDate(int i) const { return sqlite3_value_subtype(argv_[i]) == kDateSubtype; }
     // Integers stay integers when the value allows it; everything else is a REAL.
     void resultNumber(const platform::Decimal& d, bool asInteger);
     void resultArg(int i) {

@@ -50,7 +50,7 @@ void fnToDate(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.resultNull();
     if (c.isNumber(0)) return c.resultArg(0);
     const QString fmt = c.count() > 1 ? c.rawText(1) : defaultDateFormat();
-    c.resultReal(parseDate(c.text(0), fmt, platform::DateTime(c.sysdate()).date()));
+    c.resultDate(parseDate(c.text(0), fmt, platform::DateTime(c.sysdate()).date()));
 }
 
 constexpr Definition kConversionFunctions[] = {

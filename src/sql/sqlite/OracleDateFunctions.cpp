@@ -10,11 +10,11 @@ namespace {
 void fnAddMonths(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const auto months = std::clamp<std::int64_t>(c.integer(1), -120000, 120000);
-    c.resultReal(addMonths(c.date(0), static_cast<int>(months)));
+    c.resultDate(addMonths(c.date(0), static_cast<int>(months)));
 }
 void fnLastDay(Call& c) {
     if (c.anyNull()) return c.resultNull();
-    c.resultReal(lastDay(c.date(0)));
+    c.resultDate(lastDay(c.date(0)));
 }
 void fnMonthsBetween(Call& c) {
     if (c.anyNull()) return c.resultNull();
@@ -23,7 +23,7 @@ void fnMonthsBetween(Call& c) {
 
 // ---- the session ----
 
-void fnSysdate(Call& c) { c.resultReal(c.sysdate()); }
+void fnSysdate(Call& c) { c.resultDate(c.sysdate()); }
 void fnUser(Call& c) { c.resultText(c.state().user); }
 
 void fnPackageVariable(Call& c) {

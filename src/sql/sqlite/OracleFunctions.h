@@ -17,6 +17,10 @@ struct SessionState {
     std::map<QString, Value> packageVariables;  // key: lower-case dotted name
 };
 
+// Subtype that marks a value produced as a date (SYSDATE, TO_DATE ...), so that an expression
+// column, which has no declared type, is still read back as a date-time.
+constexpr unsigned int kDateSubtype = 'D';
+
 // Registers every function on db; state must outlive the connection.
 void registerFunctions(sqlite3* db, SessionState* state);
 

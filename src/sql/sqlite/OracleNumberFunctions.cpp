@@ -61,7 +61,8 @@ int places(const Call& c, int i) {
 void fnTrunc(Call& c) {
     if (c.anyNull()) return c.resultNull();
     if (c.count() == 2 && c.type(1) == SQLITE_TEXT && !platform::Decimal::fromText(c.rawText(1), c.decimalChar()))
-        return c.resultReal(truncDate(c.date(0), c.rawText(1)));
+        return c.resultDate(truncDate(c.date(0), c.rawText(1)));
+    if (c.isDate(0) && c.count() == 1) return c.resultDate(truncDate(c.date(0), "DD"));
     const int n = c.count() == 2 ? places(c, 1) : 0;
     c.resultNumber(c.decimal(0).truncated(n), c.type(0) == SQLITE_INTEGER);
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "sql/Error.h"
+#include "sql/sqlite/OracleFunctions.h"
 
 namespace sql {
 namespace {
@@ -17,6 +18,9 @@ DataType declaredType(const char* decl) {
 }
 
 Value readColumn(sqlite3_stmt* st, int i, DataType declared) {
+    // An expression has no declared type; a date function marks its result instead.
+    if (declared == DataType::Null && sqlite3_value_subtype(sqlite3_column_value(st, i)) == oracle::kDateSubtype)
+        declared = DataType::DateTime;
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER:
