@@ -7,6 +7,9 @@ int runDbCommand(const QStringList& args);
 int runHostCommand(const QStringList& args);
 int runDemoCommand(const QStringList& args);
 
+// $ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder.
+QString defaultDemoDatabase();
+
 // Thrown for a command line that cannot be understood; main prints it with the usage.
 struct UsageError {
     QString message;

@@ -8,15 +8,11 @@
 #include "Commands.h"
 #include "plantdb/PlantDb.h"
 
-namespace {
-
 QString defaultDemoDatabase() {
     const QString env = qEnvironmentVariable("ESTEIRA_DEMO_DB");
     if (!env.isEmpty()) return env;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/esteira/demo.db";
 }
-
-}  // namespace
 
 int runDemoCommand(const QStringList& args) {
     QString db = defaultDemoDatabase();

@@ -44,7 +44,7 @@ Options parse(QStringList args) {
         } else
             throw UsageError{"unknown option " + a};
     }
-    if (o.db.isEmpty()) throw UsageError{"run needs --db FILE"};
+    if (o.db.isEmpty()) o.db = defaultDemoDatabase();
     return o;
 }
 

@@ -13,7 +13,7 @@ const char* kUsage =
     "usage:\n"
     "  esteira db init FILE [--demo] [--force]\n"
     "  esteira db query FILE \"SQL\" [name=value ...]\n"
-    "  esteira run --db FILE [--modal 0|1] [--seconds S] [--module PATH]\n"
+    "  esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
     "  esteira demo [--db FILE] [--modal 0|1] [--seconds S]\n";
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "common/TempDir.h"
 
@@ -71,9 +72,13 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         {{"db", "query", missing, "select 1 from dual"}, missing},
         {{"run", "--modal", "2", "--db", missing}, "--modal"},
         {{"voar"}, "voar"},
+        {{"run", "--db", "DB", "--module", tmp.path("nao-ha.so")}, "nao-ha.so"},
         {{"db", "query"}, "db query"},
     };
-    for (const auto& c : cases) {
+    const QString db = tmp.path("p.db");
+    ASSERT_EQ(esteira({"db", "init", db}).code, 0);
+    for (auto& c : cases) {
+        c.args.replaceInStrings(QRegularExpression("^DB$"), db);
         const Outcome r = esteira(c.args);
         EXPECT_GT(r.code, 0) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.fragment)) << r.err.toStdString();
