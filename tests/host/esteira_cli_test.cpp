@@ -1,6 +1,7 @@
 // The esteira program as a person runs it: the database tool and the host.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -73,12 +74,21 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         {{"run", "--modal", "2", "--db", missing}, "--modal"},
         {{"voar"}, "voar"},
         {{"run", "--db", "DB", "--module", tmp.path("nao-ha.so")}, "nao-ha.so"},
+        {{"db", "query", "TEXT", "select 1 from dual"}, "TEXT"},
+        {{"run", "--db", "TEXT", "--seconds", "1"}, "TEXT"},
         {{"db", "query"}, "db query"},
     };
     const QString db = tmp.path("p.db");
     ASSERT_EQ(esteira({"db", "init", db}).code, 0);
+    const QString text = tmp.path("notas.txt");  // a file that is no plant database
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database\n");
+    f.close();
     for (auto& c : cases) {
         c.args.replaceInStrings(QRegularExpression("^DB$"), db);
+        c.args.replaceInStrings(QRegularExpression("^TEXT$"), text);
+        c.fragment.replace(QRegularExpression("^TEXT$"), text);
         const Outcome r = esteira(c.args);
         EXPECT_GT(r.code, 0) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.fragment)) << r.err.toStdString();
