@@ -2,6 +2,7 @@
 // What a database driver offers the data layer. Drivers run the program's Oracle texts; the
 // sqlite driver translates them, the odbc driver passes them through.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "sql/Value.h"
@@ -23,6 +24,11 @@ struct ResultSet {
     std::vector<std::vector<Value>> rows;
     long long rowsAffected = 0;
 };
+
+// The values for a statement's parameters in the order its text names them (names compared
+// without letter case). Throws sql::Error for a name with no value.
+std::vector<Value> valuesInOrder(const QStringList& names, const std::vector<Param>& params,
+                                 const QString& statement);
 
 class Driver {
 public:

@@ -27,20 +27,6 @@ struct StatementHandle {
     StatementHandle& operator=(const StatementHandle&) = delete;
 };
 
-std::vector<Value> valuesByName(const QStringList& markers, const std::vector<Param>& params,
-                                const QString& statement) {
-    std::vector<Value> values;
-    values.reserve(markers.size());
-    for (const QString& name : markers) {
-        const Param* found = nullptr;
-        for (const Param& p : params)
-            if (p.name.compare(name, Qt::CaseInsensitive) == 0) found = &p;
-        if (!found) throw Error(QString("No value for parameter '%1'").arg(name), statement);
-        values.push_back(found->value);
-    }
-    return values;
-}
-
 }  // namespace
 
 OdbcDriver::OdbcDriver(const ConnectOptions& options) {
@@ -108,7 +94,7 @@ void OdbcDriver::setAutocommit(bool on) {
 
 ResultSet OdbcDriver::execute(const QString& statement, const std::vector<Param>& params) {
     const odbc::OdbcText text = odbc::toOdbcText(statement);
-    odbc::OdbcParams bound(valuesByName(text.markers, params, statement));
+    odbc::OdbcParams bound(valuesInOrder(text.markers, params, statement));
     StatementHandle st(dbc_, statement);
     bound.bind(st.h, statement);
     std::u16string sql = wide(text.sql);

@@ -130,11 +130,11 @@ ResultSet SqliteDriver::runTranslated(const QString& statement, const std::vecto
     if (t.noOp) return {};
     SqliteStatement st(db_, t.sql, statement);
     const bool wrap = t.drawsSequence && !inTransaction();
-    if (!wrap) return st.run(st.bindByName(t.params, params), t.quotedIdentifiers);
+    if (!wrap) return st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
     // A sequence is drawn by writing inside the statement: take the write lock first.
     execRaw("BEGIN IMMEDIATE");
     try {
-        ResultSet rs = st.run(st.bindByName(t.params, params), t.quotedIdentifiers);
+        ResultSet rs = st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
         execRaw("COMMIT");
         return rs;
     } catch (...) {

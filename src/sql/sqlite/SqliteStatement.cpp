@@ -92,20 +92,6 @@ void SqliteStatement::fail() const {
     throw Error(QString::fromUtf8(sqlite3_errmsg(db_)), original_);
 }
 
-std::vector<Value> SqliteStatement::bindByName(const QStringList& order,
-                                               const std::vector<Param>& params) const {
-    std::vector<Value> values;
-    values.reserve(order.size());
-    for (const QString& name : order) {
-        const Param* found = nullptr;
-        for (const Param& p : params)
-            if (p.name.compare(name, Qt::CaseInsensitive) == 0) found = &p;
-        if (!found) throw Error(QString("No value for parameter '%1'").arg(name), original_);
-        values.push_back(found->value);
-    }
-    return values;
-}
-
 ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);

@@ -20,8 +20,6 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // Values for ?1, ?2 ... from the named parameters; a missing name is an error.
-    std::vector<Value> bindByName(const QStringList& order, const std::vector<Param>& params) const;
     ResultSet run(const std::vector<Value>& values, const QSet<QString>& quoted);
 
 private:
