@@ -6,6 +6,13 @@
 int runDbCommand(const QStringList& args);
 int runHostCommand(const QStringList& args);
 int runDemoCommand(const QStringList& args);
+int runSimCommand(const QStringList& args);     // dispatches to the simulators below
+int runDialogCommand(const QStringList& args);
+
+// Simulators of the line devices: real peers on a pseudo-terminal or a TCP port.
+int runSimScale(const QStringList& args);
+int runSimReader(const QStringList& args);
+int runSimPrinter(const QStringList& args);
 
 // $ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder.
 QString defaultDemoDatabase();

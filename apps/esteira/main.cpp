@@ -1,5 +1,5 @@
-// esteira: the suite's host stand-in, the embedded plant database tool and (later) the line
-// device simulators, as sub-commands of one program.
+// esteira: the suite's host stand-in, the embedded plant database tool, the line device
+// simulators and the shared dialogs on their own, as sub-commands of one program.
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -14,14 +14,17 @@ const char* kUsage =
     "  esteira db init FILE [--demo] [--force]\n"
     "  esteira db query FILE \"SQL\" [name=value ...]\n"
     "  esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
-    "  esteira demo [--db FILE] [--modal 0|1] [--seconds S]\n";
+    "  esteira demo [--db FILE] [--modal 0|1] [--seconds S]\n"
+    "  esteira sim scale|reader|printer [options]   (esteira sim KIND --help)\n"
+    "  esteira dialog error-table|search [options]  (esteira dialog KIND --help)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // The host part needs the application object before the module is loaded; the database
     // tool runs without a display.
-    const bool host = argc > 1 && (QByteArray(argv[1]) == "run" || QByteArray(argv[1]) == "demo");
+    const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool host = first == "run" || first == "demo" || first == "dialog";
     if (host && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // Without a display the window system would abort the program: run offscreen instead.
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
         if (command == "db") return runDbCommand(args);
         if (command == "run") return runHostCommand(args);
         if (command == "demo") return runDemoCommand(args);
+        if (command == "sim") return runSimCommand(args);
+        if (command == "dialog") return runDialogCommand(args);
         if (command == "--help" || command == "-h") {
             QTextStream(stdout) << kUsage;
             return 0;

@@ -1,0 +1,5 @@
+#include "Commands.h"
+
+int runDialogCommand(const QStringList&) {
+    throw UsageError{"the dialogs cannot be opened on their own yet"};
+}

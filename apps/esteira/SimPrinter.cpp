@@ -1,0 +1,5 @@
+#include "Commands.h"
+
+int runSimPrinter(const QStringList&) {
+    throw UsageError{"this simulator is not built yet"};
+}

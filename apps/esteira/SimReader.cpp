@@ -1,0 +1,5 @@
+#include "Commands.h"
+
+int runSimReader(const QStringList&) {
+    throw UsageError{"this simulator is not built yet"};
+}
