@@ -67,6 +67,21 @@ void Query::next() {
     if (row_ < result_.rows.size()) ++row_;
 }
 
+bool Query::locate(const QString& fieldName, const Value& value) {
+    int column = -1;
+    for (int i = 0; i < fieldCount() && column < 0; ++i)
+        if (result_.columns[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) column = i;
+    if (column < 0) throw Error(QString("Field '%1' not found").arg(fieldName), sql_);
+    const QString wanted = value.toString();
+    for (size_t r = 0; r < result_.rows.size(); ++r) {
+        if (result_.rows[r][column].toString() == wanted) {
+            row_ = r;
+            return true;
+        }
+    }
+    return false;
+}
+
 Field Query::field(int index) const {
     if (index < 0 || index >= fieldCount())
         throw Error(QString("Field index %1 out of range").arg(index), sql_);

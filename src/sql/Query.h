@@ -53,6 +53,9 @@ public:
     bool eof() const { return !open_ || row_ >= result_.rows.size(); }
     void next();
     void first() { row_ = 0; }
+    // Moves to the first row whose field equals value as text; stays put and returns false when
+    // no row does.
+    bool locate(const QString& fieldName, const Value& value);
     int recordCount() const { return static_cast<int>(result_.rows.size()); }
     long long rowsAffected() const { return result_.rowsAffected; }
 
