@@ -1,5 +1,173 @@
-#include "Commands.h"
+// esteira sim scale: a scale that keeps sending positional weight frames on a serial line (a
+// pseudo-terminal) or to every client of a TCP port.
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
+#include <limits>
 
-int runSimScale(const QStringList&) {
-    throw UsageError{"this simulator is not built yet"};
+#include "Commands.h"
+#include "SimLineLink.h"
+#include "SimLineOptions.h"
+#include "SimLineOutput.h"
+#include "SimLineSignals.h"
+#include "SimScaleFrames.h"
+#include "SimScaleScript.h"
+
+namespace {
+
+const char* kScaleUsage =
+    "usage: esteira sim scale (--pty PATH | --tcp HOST:PORT) [options]\n"
+    "  --pty PATH           serial scale on a pseudo-terminal linked as PATH (e.g. DIR/COM3;\n"
+    "                       a bare name such as COM3 goes to $ESTEIRA_SERIAL_DIR or /dev)\n"
+    "  --tcp HOST:PORT      network scale: a TCP server sending to each client (port 0: any)\n"
+    "  --weight KG          steady weight (21.5)         --unstable   steady weight never settles\n"
+    "  --script FILE        steps \"WEIGHT [FRAMES] [s|u]\", one a line; ends after the last\n"
+    "  --loop               repeat the script            --count N    stop after N frames\n"
+    "  --rate FPS           frames per second (10)\n"
+    "  --pattern TEXT       fixed characters of a frame (ST,0000000kg)\n"
+    "  --position P         1-based start of the weight (4)  --length L  its length (7)\n"
+    "  --decimals D         implied decimal places (3)\n"
+    "  --stability-position P  stability character's place, 0 for none (1)\n"
+    "  --stable-char C      (S)                          --unstable-char C (U)\n"
+    "  --start CODE         character code before each frame (pty 0 = none, tcp 2 = STX)\n"
+    "  --end CODE           character code after each frame (pty 13 = CR, tcp 0 = none)\n"
+    "  --damage N           spoil every Nth frame        --damage-kinds a,b,...\n"
+    "                       (truncated, doubled, letters, negative, binary, oversized)\n"
+    "The defaults are the demo plant's scales: \"ST,0021500kg\" + CR on a serial line, STX +\n"
+    "\"ST,0021500kg\" on TCP (workstation ESTEIRA-DEMO-REDE uses 127.0.0.1:9401).\n";
+
+QByteArray characterCode(const SimLineOptions& o, const QString& name, int fallback) {
+    const qint64 code = o.integer(name, fallback, 0, 255);
+    return code == 0 ? QByteArray() : QByteArray(1, static_cast<char>(code));
+}
+
+char mark(const SimLineOptions& o, const QString& name, char fallback) {
+    const QChar c = o.character(name, QChar(fallback));
+    if (c.unicode() < 32 || c.unicode() > 126) throw UsageError{name + " wants a printable ASCII character"};
+    return static_cast<char>(c.unicode());
+}
+
+std::vector<SimDamage> damageKinds(const SimLineOptions& o) {
+    std::vector<SimDamage> kinds;
+    const QStringList names = o.has("--damage-kinds") ? o.text("--damage-kinds").split(u',') : simDamageNames();
+    for (const QString& n : names) {
+        const auto d = simDamageFromName(n.trimmed());
+        if (!d) throw UsageError{"unknown damage \"" + n + "\"; known: " + simDamageNames().join(", ")};
+        kinds.push_back(*d);
+    }
+    return kinds;
+}
+
+// Which weight the scale shows frame by frame.
+class WeightPlan {
+public:
+    WeightPlan(std::vector<SimScaleStep> steps, bool loop) : steps_(std::move(steps)), loop_(loop) {}
+    // False once a script has run out.
+    bool next(SimScaleStep& out) {
+        if (step_ >= steps_.size()) {
+            if (!loop_) return false;
+            step_ = 0;
+        }
+        out = steps_[step_];
+        if (++frame_ >= steps_[step_].frames) {
+            frame_ = 0;
+            ++step_;
+        }
+        return true;
+    }
+
+private:
+    std::vector<SimScaleStep> steps_;
+    bool loop_;
+    size_t step_ = 0;
+    int frame_ = 0;
+};
+
+}  // namespace
+
+int runSimScale(const QStringList& args) {
+    const SimLineOptions o(args,
+                           {"--pty", "--tcp", "--weight", "--script", "--count", "--rate", "--pattern",
+                            "--position", "--length", "--decimals", "--stability-position", "--stable-char",
+                            "--unstable-char", "--start", "--end", "--damage", "--damage-kinds"},
+                           {"--help", "--loop", "--unstable"});
+    if (o.has("--help")) {
+        simPrintLine(QString::fromLatin1(kScaleUsage).trimmed());
+        return 0;
+    }
+    if (o.has("--pty") == o.has("--tcp")) throw UsageError{"give one of --pty PATH or --tcp HOST:PORT"};
+    const bool tcp = o.has("--tcp");
+
+    SimScaleFormat format;
+    format.pattern = o.text("--pattern", QString::fromLatin1(format.pattern)).toLatin1();
+    format.weightPosition = static_cast<int>(o.integer("--position", format.weightPosition, 1, 999));
+    format.weightLength = static_cast<int>(o.integer("--length", format.weightLength, 1, 999));
+    format.decimals = static_cast<int>(o.integer("--decimals", format.decimals, 0, 9));
+    format.stabilityPosition =
+        static_cast<int>(o.integer("--stability-position", format.stabilityPosition, 0, 999));
+    format.stableMark = mark(o, "--stable-char", format.stableMark);
+    format.unstableMark = mark(o, "--unstable-char", format.unstableMark);
+    format.start = characterCode(o, "--start", tcp ? 2 : 0);
+    format.end = characterCode(o, "--end", tcp ? 0 : 13);
+    if (const QString problem = simScaleFormatProblem(format); !problem.isEmpty()) throw UsageError{problem};
+
+    if (o.has("--script") && (o.has("--weight") || o.has("--unstable")))
+        throw UsageError{"--script and a steady --weight exclude each other"};
+    std::vector<SimScaleStep> steps;
+    if (o.has("--script")) {
+        steps = readSimScaleScript(o.text("--script"));
+    } else {
+        steps.push_back({o.number("--weight", 21.5, -1e12, 1e12), 1, !o.has("--unstable")});
+    }
+    for (const SimScaleStep& s : steps)
+        if (!simWeightFits(format, s.kg))
+            throw UsageError{QStringLiteral("the weight %1 does not fit a field of %2 characters with %3 decimals")
+                                 .arg(s.kg).arg(format.weightLength).arg(format.decimals)};
+    WeightPlan plan(steps, o.has("--loop") || !o.has("--script"));
+    const qint64 count = o.integer("--count", 0, 0, std::numeric_limits<qint64>::max());
+    const double rate = o.number("--rate", 10, 0.01, 1000);
+    const qint64 damageEvery = o.integer("--damage", 0, 0, 1000000);
+    const std::vector<SimDamage> kinds = damageKinds(o);
+
+    SimLineSignals stopSignals;
+    const std::unique_ptr<SimLineLink> link = openSimLineLink(o);
+    QEventLoop loop;
+    QObject::connect(&stopSignals, &SimLineSignals::stopRequested, &loop, [&](int) { loop.exit(0); });
+    QObject::connect(link.get(), &SimLineLink::received, &loop,
+                     [](const QByteArray& data) { simPrintLine("received " + simVisible(data)); });
+
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    qint64 sent = 0;
+    size_t damaged = 0;
+    bool waitingNoted = false;
+    const auto finish = [&] {
+        timer.stop();
+        link->drain(2000, [&] { loop.exit(0); });
+    };
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (count > 0 && sent >= count) return finish();
+        // A network scale with nobody connected keeps its script for the first client.
+        SimScaleStep step;
+        if (!link->hasPeer()) {
+            if (!waitingNoted) simNote("waiting for a client");
+            waitingNoted = true;
+            return;
+        }
+        waitingNoted = false;
+        if (!plan.next(step)) return finish();
+        ++sent;
+        QByteArray frame;
+        QString note;
+        if (damageEvery > 0 && sent % damageEvery == 0) {
+            const SimDamage d = kinds[damaged++ % kinds.size()];
+            frame = simDamagedFrame(format, step.kg, step.stable, d, static_cast<quint32>(sent));
+            note = " (damaged: " + simDamageName(d) + ")";
+        } else {
+            frame = simScaleFrame(format, step.kg, step.stable);
+        }
+        if (link->send(frame)) simPrintLine("sent " + simVisible(frame) + note);
+    });
+    timer.start(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
+    return loop.exec();
 }
