@@ -1,0 +1,21 @@
+BEGIN
+  UPDATE KORVA_PEC.REGISTRO_ABATE
+     SET SEGUNDA_VIA = 1,
+         USUARIO_SEGUNDA_VIA = TRIM(USER)
+   WHERE SUBSTR(CRACHA, 1, 4) = SUBSTR(:CRACHA, 1, 4)
+     AND DATA_ABATE = :DATA_ABATE
+     AND CODIGO_EMPRESA = :CODIGO_EMPRESA
+     AND NVL(IMPRIMIU, 0) = 1;
+  -- A badge never printed before is marked printed instead of reprinted.
+  UPDATE KORVA_PEC.REGISTRO_ABATE
+     SET IMPRIMIU = 1
+   WHERE SUBSTR(CRACHA, 1, 4) = SUBSTR(:CRACHA, 1, 4)
+     AND DATA_ABATE = :DATA_ABATE
+     AND CODIGO_EMPRESA = :CODIGO_EMPRESA
+     AND NOT EXISTS (SELECT 1
+                       FROM KORVA_PEC.REGISTRO_ABATE R
+                      WHERE SUBSTR(R.CRACHA, 1, 4) = SUBSTR(:CRACHA, 1, 4)
+                        AND R.DATA_ABATE = :DATA_ABATE
+                        AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA
+                        AND NVL(R.IMPRIMIU, 0) = 1);
+END;

@@ -1,0 +1,3 @@
+update korva_pcp.lote_entrada
+   set segunda_via = 1
+ where numero_caixa = :numero_caixa

@@ -1,0 +1,6 @@
+select i.situacao,
+       i.quantidade_produzida
+  from korva_pcp.item_tabela_pcp i
+  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto
+ where i.id_item_tabela_pcp = :id_item_tabela_pcp
+   and p.codigo_produto = :codigo_produto
