@@ -1,0 +1,30 @@
+#include "devices/TClientSocket.h"
+
+#include <QTcpSocket>
+
+TClientSocket::TClientSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    connect(socket_, &QTcpSocket::readyRead, this, [this] { emit read(QString::fromLatin1(socket_->readAll())); });
+    connect(socket_, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError code) { emit error(code, socket_->errorString()); });
+    connect(socket_, &QTcpSocket::connected, this, &TClientSocket::connected);
+    connect(socket_, &QTcpSocket::disconnected, this, &TClientSocket::disconnected);
+}
+
+void TClientSocket::open() {
+    if (socket_->state() != QAbstractSocket::UnconnectedState) return;
+    if (host_.trimmed().isEmpty()) throw ESocketError("Endereço do servidor não informado.");
+    if (port_ < 1 || port_ > 65535)
+        throw ESocketError(QStringLiteral("Porta TCP inválida: %1.").arg(port_).toStdString());
+    socket_->connectToHost(host_.trimmed(), static_cast<quint16>(port_));
+}
+
+void TClientSocket::close(int waitMs) {
+    if (socket_->state() == QAbstractSocket::UnconnectedState) return;
+    socket_->disconnectFromHost();
+    if (waitMs > 0 && socket_->state() != QAbstractSocket::UnconnectedState) socket_->waitForDisconnected(waitMs);
+    socket_->abort();
+}
+
+bool TClientSocket::active() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+
+QAbstractSocket::SocketState TClientSocket::state() const { return socket_->state(); }

@@ -1,0 +1,46 @@
+#pragma once
+// A non-blocking TCP client to a host and port, with its data and errors as signals on the
+// thread it lives on. Active means connected.
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QTcpSocket;
+
+// The client cannot start connecting (no host, a port outside 1..65535).
+class ESocketError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TClientSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit TClientSocket(QObject* parent = nullptr);
+
+    QString host() const { return host_; }
+    void setHost(const QString& host) { host_ = host; }
+    int port() const { return port_; }
+    void setPort(int port) { port_ = port; }
+
+    // Starts connecting and returns at once; throws ESocketError when it cannot start.
+    void open();
+    // Announces the disconnection to the peer, waits up to waitMs for it to finish and drops
+    // the connection.
+    void close(int waitMs = 0);
+    bool active() const;
+    QAbstractSocket::SocketState state() const;
+    QTcpSocket* socket() const { return socket_; }
+
+signals:
+    void read(const QString& text);  // everything received so far, 8-bit text
+    void error(QAbstractSocket::SocketError code, const QString& message);
+    void connected();
+    void disconnected();
+
+private:
+    QTcpSocket* socket_;
+    QString host_;
+    int port_ = 0;
+};

@@ -1,0 +1,112 @@
+#include "devices/TComDataPacket.h"
+
+#include <utility>
+
+#include "devices/TComPort.h"
+
+namespace {
+
+// Keeps the last n bytes: a start or stop string may be split across two receptions.
+void keepTail(QByteArray& buffer, qsizetype n) {
+    if (n <= 0)
+        buffer.clear();
+    else if (buffer.size() > n)
+        buffer = buffer.right(n);
+}
+
+}  // namespace
+
+TComDataPacket::TComDataPacket(QObject* parent) : QObject(parent) {}
+
+void TComDataPacket::setComPort(TComPort* port) {
+    if (port_ == port) return;
+    disconnect(link_);
+    port_ = port;
+    resetBuffer();
+    if (port) link_ = connect(port, &TComPort::rxBuf, this, &TComDataPacket::addData);
+}
+
+void TComDataPacket::setStartString(const QString& s) {
+    start_ = s;
+    startBytes_ = s.toLatin1();
+    resetBuffer();
+}
+
+void TComDataPacket::setStopString(const QString& s) {
+    stop_ = s;
+    stopBytes_ = s.toLatin1();
+    resetBuffer();
+}
+
+void TComDataPacket::setMaxBufferSize(int size) {
+    maxBufferSize_ = qMax(1, size);
+    resetBuffer();
+}
+
+void TComDataPacket::resetBuffer() {
+    buffer_.clear();
+    inPacket_ = false;
+    skipping_ = false;
+}
+
+void TComDataPacket::addData(const QByteArray& data) {
+    buffer_.append(data);
+    const QList<QByteArray> packets = split();
+    // A handler may relink or delete the splitter; the packets already cut are still delivered.
+    const QPointer<TComDataPacket> alive(this);
+    for (const QByteArray& p : packets) {
+        if (!alive) return;
+        emit packet(QString::fromLatin1(p));
+    }
+}
+
+QList<QByteArray> TComDataPacket::split() {
+    QList<QByteArray> out;
+    const QByteArray& start = startBytes_;
+    const QByteArray& stop = stopBytes_;
+    if (start.isEmpty() && stop.isEmpty()) {
+        if (!buffer_.isEmpty()) out.append(std::exchange(buffer_, {}));
+        return out;
+    }
+    const QByteArray& end = stop.isEmpty() ? start : stop;
+    for (;;) {
+        if (skipping_) {
+            const qsizetype j = buffer_.indexOf(stop);
+            if (j < 0) {
+                keepTail(buffer_, stop.size() - 1);
+                return out;
+            }
+            buffer_.remove(0, j + stop.size());
+            skipping_ = false;
+        }
+        if (!inPacket_) {
+            if (!start.isEmpty()) {
+                const qsizetype i = buffer_.indexOf(start);
+                if (i < 0) {
+                    keepTail(buffer_, start.size() - 1);
+                    return out;
+                }
+                buffer_.remove(0, i + start.size());
+            }
+            inPacket_ = true;
+        }
+        const qsizetype j = buffer_.indexOf(end);
+        if (j < 0) {
+            if (buffer_.size() <= maxBufferSize_) return out;
+            // Too long to be a packet: drop it and look for the next start (or, without a start
+            // string, for the end of this one).
+            inPacket_ = false;
+            if (start.isEmpty()) {
+                skipping_ = true;
+                keepTail(buffer_, stop.size() - 1);
+            }
+            continue;
+        }
+        QByteArray body = buffer_.left(j);
+        // Without a stop string the next packet's start string stays in the buffer.
+        buffer_.remove(0, stop.isEmpty() ? j : j + stop.size());
+        inPacket_ = false;
+        if (body.isEmpty()) continue;
+        out.append(includeStrings_ ? start + body + stop : body);
+    }
+}

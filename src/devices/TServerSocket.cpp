@@ -1,0 +1,44 @@
+#include "devices/TServerSocket.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "devices/TClientSocket.h"
+
+TServerSocket::TServerSocket(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
+    connect(server_, &QTcpServer::newConnection, this, &TServerSocket::accept);
+}
+
+void TServerSocket::open() {
+    if (server_->isListening()) return;
+    if (port_ < 0 || port_ > 65535)
+        throw ESocketError(QStringLiteral("Porta TCP inválida: %1.").arg(port_).toStdString());
+    if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port_)))
+        throw ESocketError(server_->errorString().toStdString());
+}
+
+void TServerSocket::close() {
+    for (QTcpSocket* c : clients()) {
+        c->disconnectFromHost();
+        c->abort();
+        c->deleteLater();
+    }
+    server_->close();
+}
+
+bool TServerSocket::active() const { return server_->isListening(); }
+
+quint16 TServerSocket::serverPort() const { return server_->serverPort(); }
+
+QList<QTcpSocket*> TServerSocket::clients() const { return server_->findChildren<QTcpSocket*>(); }
+
+void TServerSocket::accept() {
+    while (QTcpSocket* c = server_->nextPendingConnection()) {
+        connect(c, &QTcpSocket::readyRead, this, [this, c] { emit clientRead(c, QString::fromLatin1(c->readAll())); });
+        connect(c, &QTcpSocket::errorOccurred, this, [this, c](QAbstractSocket::SocketError code) {
+            emit clientError(c, code);
+        });
+        connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+        emit clientConnected(c);
+    }
+}

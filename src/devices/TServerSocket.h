@@ -1,0 +1,39 @@
+#pragma once
+// A non-blocking TCP server listening on a port; data from each connected client arrives as a
+// signal on the thread the server lives on. Active means listening.
+#include <QAbstractSocket>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+
+class QTcpServer;
+
+class TServerSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit TServerSocket(QObject* parent = nullptr);
+
+    int port() const { return port_; }
+    void setPort(int port) { port_ = port; }
+
+    // Starts listening on every address; throws ESocketError (TClientSocket.h) when it cannot.
+    void open();
+    // Disconnects every client and stops listening.
+    void close();
+    bool active() const;
+    QList<QTcpSocket*> clients() const;
+    // The port actually listened on (useful with port 0).
+    quint16 serverPort() const;
+
+signals:
+    void clientRead(QTcpSocket* client, const QString& text);
+    void clientError(QTcpSocket* client, QAbstractSocket::SocketError code);
+    void clientConnected(QTcpSocket* client);
+
+private:
+    void accept();
+
+    QTcpServer* server_;
+    int port_ = 0;
+};

@@ -1,0 +1,3 @@
+BEGIN
+  KORVA_PCP.PKG_PARAMETRO_BALANCA_ITEM.SETAR_PORTA_SERIAL_BALANCA(:p_id_parametro_balanca_item, :p_porta);
+END;
