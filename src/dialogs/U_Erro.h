@@ -1,14 +1,51 @@
 #pragma once
+// The error window: every exception that escapes a window handler or an entry point of the
+// module reaches Translate, which shows the plant's operator wording of it. Online accounting
+// failures list their inconsistencies instead.
 #include <QDialog>
+#include <QString>
 #include <exception>
 
-// The error window: shows exceptions that escape the module's window handlers.
+#include "dialogs/U_ProcessarContabilizacaoInconsistencia.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Erro(QWidget* parent = nullptr);
-    // Shows one error to the operator (recorded instead in a non-interactive run).
+
+    // Shows one error modally (records it in a non-interactive run); never throws. A
+    // platform::SilentAbort is not shown. From another thread the error is shown on the main
+    // thread while the caller waits.
     void Translate(std::exception_ptr error);
+
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+    // Where the inconsistency report is printed; the default printer when empty.
+    void setPrinterFactory(PrinterFactory printers) { printers_ = std::move(printers); }
+    const QString& mensagemTecnica() const { return sMensagemTecnica; }
+
+    QLabel* Image1;
+    QLabel* Image2;
+    QPlainTextEdit* Memo1;
+    QToolButton* SpeedButton1;
+    QMenu* PopupMenu1;
+    QAction* Copiarinformaestcnicas1;
+    QAction* Fechar1;
+
+private:
+    void MostrarMensagem(const QString& technical);
+    QString MensagemOperador(const QString& technical) const;
+    void ProcessarContabilizacao();
+
+    QString sMensagemTecnica;
+    PrinterFactory printers_;
 };
 
 extern TF_Erro* F_Erro;

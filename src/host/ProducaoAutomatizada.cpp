@@ -9,6 +9,7 @@
 #include "dialogs/C_PesquisaGlobal5.h"
 #include "dialogs/C_PesquisaGlobal5Report.h"
 #include "dialogs/U_Erro.h"
+#include "dialogs/U_MensagemPadrao.h"
 #include "host/U_Datamodule_Library.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
@@ -46,6 +47,8 @@ void ensureLoaded() {
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library;
+    // Label jobs reach their operator through the standard message window.
+    platform::setStandardMessageHandler(ExibirMensagemPadrao);
     platform::setShortDateFormat("dd/mm/yyyy");
 }
 
@@ -103,5 +106,6 @@ extern "C" void LibExit() {
     host::release(F_Erro);
     host::release(DataModule_Library);
     platform::setExceptionHandler({});
+    platform::setStandardMessageHandler({});
     host::loaded = false;
 }

@@ -185,5 +185,8 @@ TEST_F(Module, EscapingErrorsReachTheErrorWindowOnceSynchronised) {
     EXPECT_FALSE(platform::guarded([] { throw platform::SilentAbort(); }));
     const auto messages = platform::recordedMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains("ORA-00942"));
+    // the plant's operator wording of the error, looked up on the host's connection
+    EXPECT_EQ(messages[0].text, QString::fromUtf8("Tabela ou visão não encontrada no banco de dados! "
+                                                  "Entre em contato com o suporte técnico."));
+    EXPECT_EQ(F_Erro->mensagemTecnica(), "ORA-00942: table or view does not exist");
 }

@@ -1,0 +1,12 @@
+#include "dialogs/U_SomErro.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString ArquivoSomErro() {
+    const QString configured = qEnvironmentVariable("ESTEIRA_SOM_ERRO");
+    if (!configured.isEmpty()) return configured;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Erro.wav"));
+}
+
+bool TPlayerErro::Play() { return false; }

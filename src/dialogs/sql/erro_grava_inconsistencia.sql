@@ -1,0 +1,3 @@
+BEGIN
+  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;
+END;
