@@ -1,5 +1,107 @@
-#include "Commands.h"
+// esteira dialog: the shared dialogs on their own, on a plant database opened as "Data_Base".
+#include <QTextStream>
+#include <optional>
 
-int runDialogCommand(const QStringList&) {
-    throw UsageError{"the dialogs cannot be opened on their own yet"};
+#include "Commands.h"
+#include "dialogs/C_PesquisaGlobal5.h"
+#include "plantdb/PlantDb.h"
+#include "sql/Connection.h"
+#include "sql/Database.h"
+#include "sql/Error.h"
+#include "station/ErrorTableReport.h"
+
+namespace {
+
+const char* kDialogUsage =
+    "usage:\n"
+    "  esteira dialog error-table --db FILE [--pdf OUT]\n"
+    "      the table of error codes: written to OUT as PDF, or shown in the preview window\n"
+    "  esteira dialog search --db FILE [--result N] [--order COLUMN] \"SQL\"\n"
+    "      the search dialog on the statement; prints the chosen value of column N (1-based,\n"
+    "      default 1) and exits 0, or exits 1 when the search is cancelled\n";
+
+struct Options {
+    QString db;
+    QString pdf;
+    QString order;
+    int result = 1;
+    QStringList statements;
+    bool help = false;
+};
+
+Options parse(QStringList args) {
+    Options o;
+    auto value = [&](const QString& name) {
+        if (args.isEmpty()) throw UsageError{name + " needs a value"};
+        return args.takeFirst();
+    };
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == "--db")
+            o.db = value(a);
+        else if (a == "--pdf")
+            o.pdf = value(a);
+        else if (a == "--order")
+            o.order = value(a);
+        else if (a == "--result") {
+            bool ok = false;
+            o.result = value(a).toInt(&ok);
+            if (!ok || o.result < 1) throw UsageError{"--result takes a column number from 1"};
+        } else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a.startsWith("--"))
+            throw UsageError{"unknown option " + a};
+        else
+            o.statements << a;
+    }
+    return o;
+}
+
+// The plant database as the dialogs' statements name it.
+std::shared_ptr<sql::Connection> openPlant(const QString& path) {
+    if (path.isEmpty()) throw UsageError{"--db FILE is required"};
+    if (!plantdb::isPlantDatabase(path))
+        throw sql::Error(QString("\"%1\" não existe ou não é um banco de dados da planta.").arg(path));
+    plantdb::registerHooks();
+    return sql::Connection::open(sql::ConnectOptions::sqliteFile(path));
+}
+
+int errorTable(const Options& o) {
+    if (!o.statements.isEmpty()) throw UsageError{"error-table takes no statement"};
+    if (!o.order.isEmpty()) throw UsageError{"--order belongs to search"};
+    sql::Database database(QStringLiteral("Data_Base"));
+    database.adopt(openPlant(o.db));
+    ErrorTableReport report;
+    if (o.pdf.isEmpty())
+        ImprimirTabelaErros(report, ReportDevice::Screen);
+    else
+        GravarTabelaErrosPdf(report, o.pdf);
+    return 0;
+}
+
+int search(const Options& o) {
+    if (o.statements.size() != 1) throw UsageError{"search takes one statement"};
+    if (!o.pdf.isEmpty()) throw UsageError{"--pdf belongs to error-table"};
+    sql::Database database(QStringLiteral("Data_Base"));
+    database.adopt(openPlant(o.db));
+    TF_PesquisaGlobal5 dialog;
+    const std::optional<QString> chosen = dialog.Open(o.statements.first(), o.result, o.order);
+    if (!chosen) return 1;
+    QTextStream(stdout) << *chosen << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int runDialogCommand(const QStringList& args) {
+    if (args.isEmpty()) throw UsageError{"dialog needs error-table or search"};
+    const QString kind = args.first();
+    const Options o = parse(args.mid(1));
+    if (kind == "--help" || kind == "-h" || o.help) {
+        QTextStream(stdout) << kDialogUsage;
+        return 0;
+    }
+    if (kind == "error-table") return errorTable(o);
+    if (kind == "search") return search(o);
+    throw UsageError{"unknown dialog \"" + kind + "\""};
 }

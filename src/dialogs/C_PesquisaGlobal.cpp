@@ -1,8 +1,209 @@
 #include "dialogs/C_PesquisaGlobal.h"
 
+#include <QAction>
+#include <QShowEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/BusyCursor.h"
+#include "dialogs/SearchGrid.h"
+#include "dialogs/SearchResultModel.h"
+#include "dialogs/TitleSort.h"
+#include "platform/Exceptions.h"
+#include "platform/MessageService.h"
+
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
+namespace {
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    return r;
+}
+
+}  // namespace
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : QDialog(parent),
+      edtPesquisa(new QLineEdit(this)),
+      RadioConteudo(radio("RadioConteudo", QStringLiteral("Conteúdo"), this)),
+      RadioIniciado(radio("RadioIniciado", QStringLiteral("Iniciado por"), this)),
+      RadioFinalizado(radio("RadioFinalizado", QStringLiteral("Finalizado por"), this)),
+      B_Pesquisar(button("B_Pesquisar", QStringLiteral("&Pesquisar"), this)),
+      B_OK(button("B_OK", QStringLiteral("&OK"), this)),
+      B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), this)),
+      Model(new SearchResultModel(this)),
+      Grid(new SearchGrid(Model, this)) {
     setObjectName("F_PesquisaGlobal");
-    setWindowTitle("Pesquisa");
+    setWindowTitle(QStringLiteral("Pesquisa"));
+    edtPesquisa->setObjectName("edtPesquisa");
+    RadioConteudo->setChecked(true);
+    B_OK->setDefault(true);
+
+    auto* modo = new QGroupBox(QStringLiteral("Modo de Pesquisa:"), this);
+    auto* modos = new QHBoxLayout(modo);
+    modos->addWidget(RadioConteudo);
+    modos->addWidget(RadioIniciado);
+    modos->addWidget(RadioFinalizado);
+    auto* search = new QHBoxLayout;
+    search->addWidget(edtPesquisa, 1);
+    search->addWidget(B_Pesquisar);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(B_OK);
+    tools->addWidget(B_Cancela);
+    tools->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(modo);
+    layout->addLayout(search);
+    layout->addWidget(Grid, 1);
+    resize(760, 460);
+
+    auto guarded = [this](void (TF_PesquisaGlobal::*handler)()) {
+        return [this, handler] { platform::guarded([&] { (this->*handler)(); }); };
+    };
+    connect(B_Pesquisar, &QPushButton::clicked, this, guarded(&TF_PesquisaGlobal::B_PesquisarClick));
+    connect(B_OK, &QPushButton::clicked, this, guarded(&TF_PesquisaGlobal::B_OKClick));
+    connect(B_Cancela, &QPushButton::clicked, this, guarded(&TF_PesquisaGlobal::B_CancelaClick));
+    connect(Grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { platform::guarded([&] { GridDblClick(index.row()); }); });
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { platform::guarded([&] { TitleClick(section); }); });
+}
+
+std::optional<QString> TF_PesquisaGlobal::Open() {
+    try {
+        edtPesquisa->setText(WordSearch);
+        results_.clear();
+        chosen_.reset();
+        showError_ = nullptr;
+        exec();
+        WordSearch.clear();
+        Query.close();
+        Model->clear();
+        if (showError_) std::rethrow_exception(std::exchange(showError_, nullptr));
+        return std::exchange(chosen_, std::nullopt);
+    } catch (...) {
+        WordSearch.clear();
+        Query.close();
+        Model->clear();
+        throw;
+    }
+}
+
+QString TF_PesquisaGlobal::GetResults(int n) const {
+    return n >= 1 && n <= results_.size() ? results_.at(n - 1) : QString();
+}
+
+void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored from minimised: not a new showing
+    edtPesquisa->setFocus();
+    QMetaObject::invokeMethod(this, &TF_PesquisaGlobal::firstSearch, Qt::QueuedConnection);
+}
+
+void TF_PesquisaGlobal::firstSearch() {
+    if (!isVisible()) return;
+    try {
+        B_PesquisarClick();
+    } catch (...) {
+        showError_ = std::current_exception();
+        done(Rejected);
+    }
+}
+
+void TF_PesquisaGlobal::showRows() {
+    std::vector<int> bindings;
+    for (int i = 0; i < Query.fieldCount(); ++i) bindings.push_back(i);
+    if (static_cast<int>(bindings.size()) != Model->columnCount()) {
+        Model->setBindings(bindings);
+        Model->setResult(Query.result());
+        Grid->fitColumns(Query.fieldCount());
+    } else {
+        Model->setResult(Query.result());
+    }
+    Grid->setCurrentRow(0);
+}
+
+void TF_PesquisaGlobal::B_PesquisarClick() {
+    const QString text = edtPesquisa->text().trimmed().toUpper();
+    QString pattern = text;
+    if (RadioConteudo->isChecked())
+        pattern = '%' + text + '%';
+    else if (RadioIniciado->isChecked())
+        pattern = text + '%';
+    else
+        pattern = '%' + text;
+    BusyCursor busy;
+    Query.setParam(QStringLiteral("WordSearch"), pattern);
+    try {
+        Query.open();
+    } catch (...) {
+        Model->clear();
+        throw;
+    }
+    showRows();
+}
+
+void TF_PesquisaGlobal::TitleClick(int column) {
+    const int bound = Model->binding(column);
+    if (bound == SearchResultModel::kUnbound) return;
+    const QString previous = Query.sql();
+    // setSql keeps the bound values, so the search carries over to the new statement.
+    Query.setSql(statementSortedBy(previous, Model->result().columns[static_cast<size_t>(bound)].name));
+    BusyCursor busy;
+    try {
+        Query.open();
+    } catch (const std::exception& e) {
+        qWarning("Erro no filtro: %s", e.what());
+        platform::showError(QStringLiteral("Erro no filtro!"));
+        Query.setSql(previous);
+        Query.open();
+        showRows();
+        return;
+    }
+    showRows();
+}
+
+void TF_PesquisaGlobal::B_OKClick() {
+    const int row = Grid->currentRow();
+    if (row < 0) {
+        results_.clear();
+        chosen_.reset();
+    } else {
+        QStringList values;
+        for (int c = 0; c < static_cast<int>(Model->result().columns.size()); ++c) values << Model->text(row, c);
+        chosen_ = Model->text(row, ResultField - 1);
+        results_ = values;
+    }
+    done(Accepted);
+}
+
+void TF_PesquisaGlobal::B_CancelaClick() { done(Rejected); }
+
+void TF_PesquisaGlobal::done(int result) {
+    if (result != Accepted) {
+        chosen_.reset();
+        results_.clear();
+    }
+    QDialog::done(result);
+}
+
+void TF_PesquisaGlobal::GridDblClick(int row) {
+    if (row < 0 || row >= Model->rowCount()) return;
+    Grid->setCurrentRow(row);
+    B_OKClick();
 }

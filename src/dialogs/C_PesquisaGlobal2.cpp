@@ -1,8 +1,18 @@
 #include "dialogs/C_PesquisaGlobal2.h"
 
+#include "dialogs/SearchPredicate.h"
+
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : QDialog(parent) {
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
+    : WordSearchDialog({{kContendo, kIniciado, kFinalizado, "=", "<", "<=", ">", ">=", "<>"},
+                        QStringLiteral("&Pesquisar"),
+                        false},
+                       parent) {
     setObjectName("F_PesquisaGlobal2");
-    setWindowTitle("Pesquisa");
+}
+
+std::optional<QString> TF_PesquisaGlobal2::Open(const QString& statement, int resultField, pgStyle style,
+                                                int defaultOperator, int defaultField) {
+    return run(statement, resultField, {}, style, defaultOperator, defaultField);
 }

@@ -1,0 +1,196 @@
+#include "dialogs/WordSearchDialog.h"
+
+#include <QAction>
+#include <QShowEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/BusyCursor.h"
+#include "dialogs/SearchBar.h"
+#include "dialogs/SearchGrid.h"
+#include "dialogs/SearchResultModel.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const QString kWrapper = QStringLiteral(":/dialogs/pesquisa_envelope.sql");
+
+QPushButton* button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool isRowId(const QString& name) { return name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+WordSearchDialog::WordSearchDialog(const WordSearchKind& kind, QWidget* parent)
+    : QDialog(parent),
+      Bar(new SearchBar(kind.operators, this)),
+      B_OK(button("B_OK", QStringLiteral("&OK"), {}, this)),
+      B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), {}, this)),
+      B_Localiza(button("B_Localiza", kind.searchCaption, QStringLiteral("Localiza um registro"), this)),
+      Model(new SearchResultModel(this)),
+      Grid(new SearchGrid(Model, this)),
+      kind_(kind) {
+    setWindowTitle(QStringLiteral("Pesquisa"));
+    B_OK->setDefault(true);  // Enter, also in the grid, confirms
+    B_Localiza->setEnabled(false);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(B_OK);
+    tools->addWidget(B_Cancela);
+    tools->addWidget(B_Localiza);
+    tools->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(Bar);
+    layout->addWidget(Grid, 1);
+    resize(760, 460);
+
+    auto guarded = [this](void (WordSearchDialog::*handler)()) {
+        return [this, handler] { platform::guarded([&] { (this->*handler)(); }); };
+    };
+    connect(B_OK, &QPushButton::clicked, this, guarded(&WordSearchDialog::B_OKClick));
+    connect(B_Cancela, &QPushButton::clicked, this, guarded(&WordSearchDialog::B_CancelaClick));
+    connect(B_Localiza, &QPushButton::clicked, this, guarded(&WordSearchDialog::B_LocalizaClick));
+    connect(Bar, &SearchBar::searchRequested, this, guarded(&WordSearchDialog::B_LocalizaClick));
+    connect(Bar->Word_Search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
+    connect(Grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { platform::guarded([&] { GridDblClick(index.row()); }); });
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { platform::guarded([&] { TitleClick(section); }); });
+
+    auto* localizar = new QAction(QString(kind.searchCaption), this);
+    localizar->setShortcut(Qt::Key_F3);
+    connect(localizar, &QAction::triggered, this, guarded(&WordSearchDialog::B_LocalizaClick));
+    auto* ok = new QAction(QStringLiteral("OK\tEnter"), this);
+    connect(ok, &QAction::triggered, this, guarded(&WordSearchDialog::B_OKClick));
+    auto* cancela = new QAction(QStringLiteral("Cancela\tEsc"), this);
+    connect(cancela, &QAction::triggered, this, guarded(&WordSearchDialog::B_CancelaClick));
+    addActions({localizar, ok, cancela});
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+std::optional<QString> WordSearchDialog::run(const QString& statement, int resultField,
+                                             const QString& orderField, pgStyle style,
+                                             int defaultOperator, int defaultField) {
+    try {
+        resultField_ = resultField;
+        style_ = style;
+        statement_ = SearchStatement(kWrapper, statement);
+        if (!orderField.isEmpty()) statement_.setOrderBy({"ORDER BY " + quotedColumn(orderField)});
+        Query.setSql(statement_.text());
+        Query.clearParams();
+        Query.open();
+
+        const auto& columns = Query.columns();
+        std::vector<int> bindings;
+        QStringList names;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            // ROWID is never searched and never shown.
+            bindings.push_back(isRowId(columns[i].name) ? SearchResultModel::kUnbound : static_cast<int>(i));
+            if (!isRowId(columns[i].name)) names << columns[i].name;
+        }
+        Model->setBindings(bindings);
+        Model->setResult(Query.result());
+        Grid->setCurrentRow(0);
+        Bar->setColumns(names);
+        Grid->fitColumns(static_cast<int>(names.size()));
+        Bar->preselect(defaultField, defaultOperator);
+        Bar->setVisible(style_ == pgWordSearch);
+        B_Localiza->setVisible(style_ == pgWordSearch);
+
+        chosen_.reset();
+        showError_ = nullptr;
+        exec();
+        Query.close();
+        Model->clear();
+        if (showError_) std::rethrow_exception(std::exchange(showError_, nullptr));
+        return std::exchange(chosen_, std::nullopt);
+    } catch (...) {
+        Query.close();
+        Model->clear();
+        throw;
+    }
+}
+
+void WordSearchDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored from minimised: not a new showing
+    if (style_ != pgWordSearch) {
+        Grid->setFocus();
+        return;
+    }
+    Bar->Word_Search->setFocus();
+    Bar->Word_Search->selectAll();
+    // After exec() has entered its loop, so that a single row can close the dialog at once.
+    QMetaObject::invokeMethod(this, &WordSearchDialog::firstSearch, Qt::QueuedConnection);
+}
+
+void WordSearchDialog::firstSearch() {
+    if (!isVisible()) return;
+    try {
+        B_LocalizaClick();
+    } catch (...) {
+        showError_ = std::current_exception();
+        done(Rejected);
+    }
+}
+
+void WordSearchDialog::reopen() {
+    BusyCursor busy;
+    try {
+        Query.open();
+    } catch (...) {
+        Model->clear();
+        throw;
+    }
+    Model->setResult(Query.result());
+    Grid->setCurrentRow(0);
+}
+
+void WordSearchDialog::B_LocalizaClick() {
+    const TPredicado condicao = Bar->condicao();
+    statement_.setWhere({condicao.text});
+    Query.setSql(statement_.text());
+    Query.setParam(kSearchParam, condicao.value);
+    reopen();
+    if (kind_.autoConfirm && Query.recordCount() == 1) B_OKClick();
+}
+
+void WordSearchDialog::TitleClick(int gridColumn) {
+    const int column = Model->binding(gridColumn);
+    if (column == SearchResultModel::kUnbound) return;
+    statement_.setOrderBy({"ORDER BY " + quotedColumn(Model->result().columns[static_cast<size_t>(column)].name)});
+    Query.setSql(statement_.text());  // the search value stays bound
+    reopen();
+}
+
+void WordSearchDialog::B_OKClick() {
+    const int row = Grid->currentRow();
+    if (row >= 0)
+        chosen_ = Model->text(row, resultField_ - 1);
+    else
+        chosen_.reset();  // nothing to choose: the caller gets null, as on cancel
+    done(Accepted);
+}
+
+void WordSearchDialog::B_CancelaClick() { done(Rejected); }
+
+void WordSearchDialog::done(int result) {
+    if (result != Accepted) chosen_.reset();
+    QDialog::done(result);
+}
+
+void WordSearchDialog::GridDblClick(int row) {
+    if (row < 0 || row >= Model->rowCount()) return;
+    Grid->setCurrentRow(row);
+    B_OKClick();
+}

@@ -1,0 +1,5 @@
+SELECT * FROM (
+/* Declaracao de pesquisa */
+)
+/* Clausula WHERE */
+/* Clausula ORDER BY */

@@ -1,0 +1,5 @@
+SELECT T.*  FROM (
+/* Declaracao de pesquisa */
+) T 
+/* Clausula WHERE */
+/* Clausula ORDER BY */
