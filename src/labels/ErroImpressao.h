@@ -1,0 +1,22 @@
+#pragma once
+// A label that could not be printed, with the text the operator is shown.
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+namespace labels {
+
+class ErroImpressao : public std::runtime_error {
+public:
+    explicit ErroImpressao(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+    const QString& mensagem() const { return mensagem_; }
+
+private:
+    QString mensagem_;
+};
+
+// The error's own text as the operator reads it (the database's message for a failed statement).
+QString textoDoErro(const std::exception& erro);
+
+}  // namespace labels

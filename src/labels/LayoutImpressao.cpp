@@ -1,0 +1,77 @@
+#include "labels/LayoutImpressao.h"
+
+#include <cmath>
+#include <optional>
+
+#include "labels/ErroImpressao.h"
+#include "labels/LayoutRegistroCampo.h"
+#include "labels/ParametrosLayout.h"
+#include "labels/TParametrosEtiqueta.h"
+#include "platform/Exceptions.h"
+#include "platform/PictureMask.h"
+#include "sql/Query.h"
+#include "sql/SqlText.h"
+
+namespace labels {
+namespace {
+
+std::optional<CabecalhoLayout> lerCabecalho(const QString& database, double idLayout) {
+    sql::Query q(database);
+    q.setSql(sql::sqlText(QStringLiteral(":/labels/layout_cabecalho.sql")));
+    q.setParam(QStringLiteral("ID_LAYOUT"), idLayout);
+    q.open();
+    if (q.eof()) return std::nullopt;
+    CabecalhoLayout c;
+    c.idLayoutExp = q.field(QStringLiteral("ID_LAYOUT_EXP")).asFloat();
+    c.descricao = q.field(QStringLiteral("DESCRICAO")).asString();
+    c.prefixo = q.field(QStringLiteral("PREFIXO")).asString();
+    c.extensao = q.field(QStringLiteral("EXTENSAO")).asString();
+    c.tipo = q.field(QStringLiteral("TIPO")).asString();
+    c.idIdioma = q.field(QStringLiteral("ID_IDIOMA")).value();
+    c.sql = q.field(QStringLiteral("SQL")).asString();
+    c.ativo = static_cast<int>(q.field(QStringLiteral("ATIVO")).asFloat());
+    c.novoLayout = static_cast<int>(q.field(QStringLiteral("NOVO_LAYOUT")).asFloat());
+    return c;
+}
+
+bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double idLayout) {
+    TParametrosEtiquetaList parametros;
+    // Lookup errors while collecting end the job; only printing errors are shown here.
+    AdicionarParametrosEtiqueta(job, cabecalho.sql, TipoLayout::Modelo, parametros);
+    AdicionarParametrosAdicionais(job.etiqueta, parametros);
+    const QString& fixa = job.etiqueta.sqlFixaImpressao;
+    try {
+        return parametros.ImprimirEtiquetaZPL(job.etiqueta.portaImpressora,
+                                              fixa.trimmed().isEmpty() ? QString() : fixa, QString(), idLayout);
+    } catch (const platform::SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The box record stays: the operator can print its label again.
+        job.exibirMensagem(textoDoErro(e), 20);
+        return false;
+    }
+}
+
+}  // namespace
+
+QString numeroLayout(double idLayout) { return platform::formatGeneral(idLayout); }
+
+bool ImprimirLayout(JobContext& job, bool secundario) {
+    const TEtiqueta& e = job.etiqueta;
+    if (secundario && std::trunc(e.idLayoutImpressaoSecundaria) <= 0) return true;
+    const double idLayout = secundario ? e.idLayoutImpressaoSecundaria : e.idLayoutImpressao;
+
+    const auto cabecalho = lerCabecalho(job.dataBaseNameThread, idLayout);
+    if (!cabecalho) {
+        job.exibirMensagem(QStringLiteral("Verifique a existência do Layout Informado(") + numeroLayout(idLayout) +
+                               QStringLiteral(")!"),
+                           20);
+        throw platform::SilentAbort();
+    }
+    const bool impresso = cabecalho->novoLayout == 1 ? imprimirModelo(job, *cabecalho, idLayout)
+                                                     : ImprimirLayoutRegistroCampo(job, *cabecalho);
+    job.etiquetaImpressa = impresso;
+    return impresso;
+}
+
+}  // namespace labels

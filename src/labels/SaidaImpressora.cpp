@@ -1,0 +1,44 @@
+#include "labels/SaidaImpressora.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "labels/SaidaArquivo.h"
+#include "labels/SaidaImpressoraTexto.h"
+#include "labels/SaidaRede.h"
+
+namespace labels {
+
+bool SaidaImpressora::falha(const QString& erro) {
+    erro_ = erro;
+    return false;
+}
+
+bool ehPortaRede(const QString& porta) {
+    return porta.trimmed().startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<SaidaImpressora> saidaImpressora(const QString& porta, bool impressoraTexto) {
+    if (impressoraTexto) return std::make_unique<SaidaImpressoraTexto>();
+    if (ehPortaRede(porta)) return std::make_unique<SaidaRede>(porta.trimmed());
+    return std::make_unique<SaidaArquivo>(caminhoPorta(porta));
+}
+
+QString caminhoPorta(const QString& porta) {
+    QString nome = porta.trimmed();
+    if (nome.startsWith(QStringLiteral("\\\\"))) return {};
+    if (nome.contains(u'/')) return nome;
+    if (nome.endsWith(u':')) nome.chop(1);
+    static const QRegularExpression lpt(QStringLiteral("^LPT([1-9])$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]*$"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = lpt.match(nome); m.hasMatch()) return QStringLiteral("/dev/lp%1").arg(m.captured(1).toInt() - 1);
+    if (nome.compare(QStringLiteral("PRN"), Qt::CaseInsensitive) == 0) return QStringLiteral("/dev/lp0");
+    if (nome.compare(QStringLiteral("NUL"), Qt::CaseInsensitive) == 0) return QStringLiteral("/dev/null");
+    if (com.match(nome).hasMatch()) {
+        const QString dir = qEnvironmentVariable("ESTEIRA_SERIAL_DIR");
+        return (dir.isEmpty() ? QStringLiteral("/dev") : dir) + u'/' + nome.toUpper();
+    }
+    return nome.isEmpty() ? QString() : QDir::current().filePath(nome);
+}
+
+}  // namespace labels

@@ -1,0 +1,37 @@
+#pragma once
+// Where a label's bytes go for a printer text: a network label printer ("tcp://host:port"), the
+// text printer of the current printer, or a port or device opened as a file. Opened, written
+// and closed in steps, so that callers can tell the operator which step failed.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace labels {
+
+class SaidaImpressora {
+public:
+    virtual ~SaidaImpressora() = default;
+    virtual bool abrir() = 0;  // creates or rewrites the output
+    virtual bool escrever(const QByteArray& dados) = 0;
+    virtual bool fechar() = 0;  // also after a failed write; true when the output closed properly
+    // Why the last step failed, for the log.
+    const QString& erro() const { return erro_; }
+
+protected:
+    bool falha(const QString& erro);
+    QString erro_;
+};
+
+// impressoraTexto: the printer text names the text printer (the caller decides which names do).
+std::unique_ptr<SaidaImpressora> saidaImpressora(const QString& porta, bool impressoraTexto);
+
+bool ehPortaRede(const QString& porta);  // "tcp://..."
+
+// The file path of a port name on this system: a name holding "/" is a path; "LPT1".."LPT9" and
+// "PRN" are the parallel printer devices /dev/lp0..; "COM1".. follow the serial port rule
+// ($ESTEIRA_SERIAL_DIR/COMn, else /dev/COMn); "NUL" is /dev/null; a trailing ":" is dropped;
+// any other name is a file in the working folder. A network share ("\\server\printer") has no
+// path here: empty.
+QString caminhoPorta(const QString& porta);
+
+}  // namespace labels
