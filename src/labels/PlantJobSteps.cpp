@@ -1,25 +1,30 @@
-#include <stdexcept>
-
+#include "labels/AtualizarPrateleira.h"
+#include "labels/GerarLoteEntrada.h"
 #include "labels/JobSteps.h"
+#include "labels/LayoutImpressao.h"
+#include "labels/LoteAbate.h"
+#include "labels/NumeroCaixa.h"
+#include "labels/SegundaVia.h"
+#include "labels/ValidacaoEtiqueta.h"
 
 namespace labels {
 
 namespace {
 
-// Placeholder until the steps are wired: a job on it ends at its first step.
+// The job's steps on the plant database and printers.
 class PlantJobSteps final : public JobSteps {
 public:
-    QString GerarNumeroCaixa(JobContext&) override { fail(); }
-    void ValidarEtiqueta(JobContext&) override { fail(); }
-    void GerarLoteEntrada(JobContext&) override { fail(); }
-    void AtualizarLoteAbate(JobContext&) override { fail(); }
-    void AtualizarPrateleira(JobContext&) override { fail(); }
-    void MarcarSegundaVia(JobContext&) override { fail(); }
-    void DesmarcarSegundaVia(JobContext&) override { fail(); }
-    bool ImprimirLayout(JobContext&, bool) override { fail(); }
-
-private:
-    [[noreturn]] static void fail() { throw std::logic_error("label steps are not available"); }
+    QString GerarNumeroCaixa(JobContext& job) override { return labels::GerarNumeroCaixa(job); }
+    void ValidarEtiqueta(JobContext& job) override { labels::ValidarEtiqueta(job); }
+    void GerarLoteEntrada(JobContext& job) override { labels::GerarLoteEntrada(job); }
+    void AtualizarLoteAbate(JobContext& job) override { labels::AtualizarLoteAbate(job); }
+    // A failed placement has already cancelled the box and cleared the label's validity.
+    void AtualizarPrateleira(JobContext& job) override { labels::AtualizarPrateleira(job); }
+    void MarcarSegundaVia(JobContext& job) override { labels::MarcarSegundaVia(job); }
+    void DesmarcarSegundaVia(JobContext& job) override { labels::DesmarcarSegundaVia(job); }
+    bool ImprimirLayout(JobContext& job, bool secundario) override {
+        return labels::ImprimirLayout(job, secundario);
+    }
 };
 
 }  // namespace
