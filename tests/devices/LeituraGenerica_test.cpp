@@ -13,24 +13,10 @@
 
 #include "devices/LeituraGenerica.h"
 #include "devices/TextoParaNumero.h"
+#include "BalancaDemo.h"
 #include "devices/U_RotinaBalanca.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
-
-namespace {
-
-TBalanca balancaDemo() {
-    TBalanca b;
-    b.setPosicaoCaracterEstabilizacao(1);
-    b.setCaracterPesoEstavel("S");
-    b.setPosicaoInicioPeso(4);
-    b.setTamanhoPeso(7);
-    b.setCasasDecimaisPeso(3);
-    b.setUtilizaEstabilizacaoBalanca(1);
-    return b;
-}
-
-}  // namespace
 
 TEST(LeituraGenerica, NotArmedLeavesEverythingAlone) {
     TBalanca b = balancaDemo();

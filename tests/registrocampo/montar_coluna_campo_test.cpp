@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlantFixture.h"
+#include "database/PlantFixture.h"
 #include "labels/MontarColunaCampo.h"
 #include "sql/Error.h"
 #include "sql/Query.h"
