@@ -1,9 +1,10 @@
 #include "devices/TClientSocket.h"
+#include "platform/AnsiCodec.h"
 
 #include <QTcpSocket>
 
 TClientSocket::TClientSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
-    connect(socket_, &QTcpSocket::readyRead, this, [this] { emit read(QString::fromLatin1(socket_->readAll())); });
+    connect(socket_, &QTcpSocket::readyRead, this, [this] { emit read(platform::fromAnsi(socket_->readAll())); });
     connect(socket_, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError code) { emit error(code, socket_->errorString()); });
     connect(socket_, &QTcpSocket::connected, this, &TClientSocket::connected);

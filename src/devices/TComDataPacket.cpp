@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "devices/TComPort.h"
+#include "platform/AnsiCodec.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ void TComDataPacket::setComPort(TComPort* port) {
 
 void TComDataPacket::setStartString(const QString& s) {
     start_ = s;
-    startBytes_ = s.toLatin1();
+    startBytes_ = platform::toAnsi(s);
     resetBuffer();
 }
 
 void TComDataPacket::setStopString(const QString& s) {
     stop_ = s;
-    stopBytes_ = s.toLatin1();
+    stopBytes_ = platform::toAnsi(s);
     resetBuffer();
 }
 
@@ -56,7 +57,7 @@ void TComDataPacket::addData(const QByteArray& data) {
     const QPointer<TComDataPacket> alive(this);
     for (const QByteArray& p : packets) {
         if (!alive) return;
-        emit packet(QString::fromLatin1(p));
+        emit packet(platform::fromAnsi(p));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 
 #include "devices/TClientSocket.h"
+#include "platform/AnsiCodec.h"
 
 TServerSocket::TServerSocket(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &TServerSocket::accept);
@@ -34,7 +35,7 @@ QList<QTcpSocket*> TServerSocket::clients() const { return server_->findChildren
 
 void TServerSocket::accept() {
     while (QTcpSocket* c = server_->nextPendingConnection()) {
-        connect(c, &QTcpSocket::readyRead, this, [this, c] { emit clientRead(c, QString::fromLatin1(c->readAll())); });
+        connect(c, &QTcpSocket::readyRead, this, [this, c] { emit clientRead(c, platform::fromAnsi(c->readAll())); });
         connect(c, &QTcpSocket::errorOccurred, this, [this, c](QAbstractSocket::SocketError code) {
             emit clientError(c, code);
         });

@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "sql/Query.h"
 #include "sql/SqlText.h"
+#include "platform/AnsiCodec.h"
 
 namespace {
 // 31 polls of 4 ms in the scale's own timing.
@@ -17,7 +18,7 @@ QString LerPortaSerial(TComPort& porta, const QString& nome) {
     porta.setPort(nome);
     try {
         porta.open();
-        return QString::fromLatin1(porta.readWithin(kLeituraMaxima, kEsperaLeituraMs));
+        return platform::fromAnsi(porta.readWithin(kLeituraMaxima, kEsperaLeituraMs));
     } catch (const EComPort&) {
         return {};
     }

@@ -1,10 +1,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "labels/AnsiCodec.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"
 #include "labels/SaidaImpressora.h"
+#include "platform/AnsiCodec.h"
 
 namespace labels {
 namespace {
@@ -27,7 +27,7 @@ QString lerArquivo(JobContext& job, const QString& arquivo) {
                                QStringLiteral("!"), 20);
         return {};
     }
-    return fromAnsi(dados).remove(u'\r').remove(u'\n');
+    return platform::fromAnsi(dados).remove(u'\r').remove(u'\n');
 }
 
 void enviar(JobContext& job, const QString& texto, const QString& porta) {
@@ -41,7 +41,7 @@ void enviar(JobContext& job, const QString& texto, const QString& porta) {
         job.exibirMensagem(QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"), 20);
         return;  // nothing was opened, so there is nothing to write or close
     }
-    if (!saida->escrever(toAnsi(texto) + "\r\n")) {
+    if (!saida->escrever(platform::toAnsi(texto) + "\r\n")) {
         qWarning("printer %s: %s", qPrintable(porta), qPrintable(saida->erro()));
         job.exibirMensagem(QStringLiteral("Problemas ao enviar dados para a impressora !"), 20);
     }

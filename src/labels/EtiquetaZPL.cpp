@@ -1,7 +1,6 @@
 // Template labels: the layout's printer-language text for the station's printer resolution,
 // one label per row of its data query, with the row's columns in the field markers.
 #include "database/U_KORVA.h"
-#include "labels/AnsiCodec.h"
 #include "labels/EnviarImpressora.h"
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutImpressao.h"
@@ -11,6 +10,7 @@
 #include "sql/Query.h"
 #include "sql/SqlText.h"
 #include "sql/Tokenizer.h"
+#include "platform/AnsiCodec.h"
 
 namespace labels {
 namespace {
@@ -74,7 +74,7 @@ void preencher(QString& texto, const sql::Field& f) {
     if (texto.contains(marcador, Qt::CaseSensitive)) texto.replace(marcador, textoCampo(f), Qt::CaseInsensitive);
     const QString unicode = QStringLiteral("<<UNICODE ") + f.name() + QStringLiteral(">>");
     if (texto.contains(unicode, Qt::CaseSensitive))
-        texto.replace(unicode, HexParaTexto(fromAnsi(toAnsi(textoCampo(f)))), Qt::CaseInsensitive);
+        texto.replace(unicode, HexParaTexto(platform::fromAnsi(platform::toAnsi(textoCampo(f)))), Qt::CaseInsensitive);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QFile>
 
 #include "database/U_KORVA.h"
-#include "labels/AnsiCodec.h"
 #include "labels/CancelarLoteEntrada.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"
@@ -15,6 +14,7 @@
 #include "labels/ParametrosLayout.h"
 #include "labels/RegistroAbate.h"
 #include "platform/Exceptions.h"
+#include "platform/AnsiCodec.h"
 
 namespace labels {
 
@@ -137,7 +137,7 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
             etiqueta.first();
             if (!job.Impressaodll) {
                 for (const QString& linha : montarLinhas(etiqueta, registros)) {
-                    if (saida.write(toAnsi(linha) + "\r\n") < 0)
+                    if (saida.write(platform::toAnsi(linha) + "\r\n") < 0)
                         throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + arquivo);
                 }
                 saida.close();
@@ -149,7 +149,7 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
                     for (int c = 0; c < etiqueta.fieldCount(); ++c) {
                         const sql::Field f = etiqueta.field(c);
                         texto += f.name().contains(QStringLiteral("UNICODE"))
-                                     ? HexParaTexto(fromAnsi(toAnsi(f.asString())))
+                                     ? HexParaTexto(platform::fromAnsi(platform::toAnsi(f.asString())))
                                      : f.asString();
                     }
                 }

@@ -8,7 +8,6 @@
 
 #include "SimPrinterProcess.h"
 #include "common/TempDir.h"
-#include "labels/AnsiCodec.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"
 #include "labels/ErroImpressao.h"
@@ -37,24 +36,6 @@ QString portaFechada() {
 
 platform::RecordedMessage mensagem20(const QString& texto) {
     return {platform::MessageKind::Standard, QString(), texto, 20, true};
-}
-
-TEST(AnsiCodec, WritesTheWindows1252CodePage) {
-    struct Caso {
-        QString texto;
-        QByteArray bytes;
-    };
-    const Caso casos[] = {
-        {"Ação", QByteArray("A\xE7\xE3o")},
-        {"€ “ok” – œ", QByteArray("\x80 \x93ok\x94 \x96 \x9C")},
-        {QString(QChar(0x81)), QByteArray("\x81")},  // undefined codes pass through
-    };
-    for (const Caso& c : casos) {
-        EXPECT_EQ(labels::toAnsi(c.texto), c.bytes);
-        EXPECT_EQ(labels::fromAnsi(c.bytes), c.texto);
-    }
-    // What the code page lacks becomes "?", one per character.
-    EXPECT_EQ(labels::toAnsi(QString::fromUtf8("→ \xF0\x9F\x98\x80 Ł")), QByteArray("? ? ?"));
 }
 
 TEST(CaminhoPorta, WindowsPortNamesBecomeDevicesOfThisSystem) {

@@ -1,8 +1,8 @@
-#include "labels/AnsiCodec.h"
+#include "platform/AnsiCodec.h"
 
 #include <QList>
 
-namespace labels {
+namespace platform {
 namespace {
 
 // 0x80..0x9F; 0 marks the five codes the code page leaves undefined (they map to C1 controls).
@@ -42,4 +42,4 @@ QString fromAnsi(const QByteArray& bytes) {
     return out;
 }
 
-}  // namespace labels
+}  // namespace platform
