@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Commands.h"
-#include "dialogs/C_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
 #include "plantdb/PlantDb.h"
 #include "sql/Connection.h"
 #include "sql/Database.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "U_RotinaBalanca.h"
+#include "TBalanca.h"
 #include "platform/MessageService.h"
 #include "platform/PictureMask.h"
 

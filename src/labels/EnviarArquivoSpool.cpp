@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "labels/CupsPrinter.h"
+#include "labels/TrabalhoCups.h"
 #include "labels/EnviarArquivo.h"
 
 namespace labels {

@@ -1,6 +1,6 @@
 #include "labels/EnviarImpressora.h"
 
-#include "labels/CupsPrinter.h"
+#include "labels/TrabalhoCups.h"
 #include "labels/ErroImpressao.h"
 #include "labels/SaidaImpressora.h"
 

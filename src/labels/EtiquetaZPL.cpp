@@ -1,6 +1,6 @@
 // Template labels: the layout's printer-language text for the station's printer resolution,
 // one label per row of its data query, with the row's columns in the field markers.
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "labels/EnviarImpressora.h"
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutImpressao.h"

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "labels/CancelarLoteEntrada.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"

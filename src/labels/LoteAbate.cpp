@@ -1,6 +1,6 @@
 #include "labels/LoteAbate.h"
 
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "labels/CancelarLoteEntrada.h"
 #include "labels/ValoresCaixa.h"
 #include "platform/Exceptions.h"

@@ -1,6 +1,6 @@
 #include "labels/NumeroCaixa.h"
 
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "platform/FormatSettings.h"
 #include "platform/PictureMask.h"
 #include "sql/Error.h"

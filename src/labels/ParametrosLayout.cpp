@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "sql/Tokenizer.h"
 
 namespace labels {

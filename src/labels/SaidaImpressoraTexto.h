@@ -1,7 +1,7 @@
 #pragma once
 // The text printer of the current printer: the label goes as a job that the print system types
 // itself, so a raw queue passes it through and a driver queue renders the text.
-#include "labels/CupsPrinter.h"
+#include "labels/TrabalhoCups.h"
 #include "labels/SaidaImpressora.h"
 
 namespace labels {

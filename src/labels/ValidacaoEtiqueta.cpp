@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "labels/ValidacaoRegras.h"
 #include "platform/DateFormat.h"
 #include "platform/PictureMask.h"

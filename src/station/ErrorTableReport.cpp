@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "database/U_KORVA.h"
-#include "dialogs/U_Preview.h"
+#include "database/Korva.h"
+#include "dialogs/TF_Preview.h"
 #include "platform/DateFormat.h"
 #include "platform/MessageService.h"
 #include "sql/SqlText.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "labels/JobContext.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"

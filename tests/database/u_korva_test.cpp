@@ -4,7 +4,7 @@
 #include <QHostInfo>
 
 #include "PlantFixture.h"
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 #include "sql/Error.h"
 #include "sql/Query.h"
 

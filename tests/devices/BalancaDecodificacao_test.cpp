@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "BalancaDemo.h"
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 
 // The demo plant's serial scale: "ST,0021500kg", stability "S" at 1, weight at 4..10, 3 places.
 inline TBalanca balancaDemo() {

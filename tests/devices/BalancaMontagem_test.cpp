@@ -1,7 +1,7 @@
 // The frame assembler for network scales: chunks in, whole frames out, never more than it must keep.
 #include <gtest/gtest.h>
 
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bracketed frames (capture protocol 2): screening, stability and the confirmation count.
 #include <gtest/gtest.h>
 
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 
 namespace {

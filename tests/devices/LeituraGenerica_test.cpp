@@ -14,7 +14,7 @@
 #include "devices/LeituraGenerica.h"
 #include "devices/TextoParaNumero.h"
 #include "BalancaDemo.h"
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 

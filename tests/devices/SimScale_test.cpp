@@ -11,7 +11,7 @@
 
 #include "SimProcess.h"
 #include "common/TempDir.h"
-#include "devices/U_RotinaBalanca.h"
+#include "devices/TBalanca.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "database/PlantFixture.h"
 #include "dialogs/ModalDriver.h"
-#include "dialogs/U_Erro.h"
+#include "dialogs/TF_Erro.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"

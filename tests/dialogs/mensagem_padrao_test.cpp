@@ -10,7 +10,7 @@
 
 #include "common/TempDir.h"
 #include "dialogs/ModalDriver.h"
-#include "dialogs/U_MensagemPadrao.h"
+#include "dialogs/TF_MensagemPadrao.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "dialogs/C_Form5.h"
+#include "dialogs/TF_Single_Form5.h"
 #include "dialogs/ModalDriver.h"
 
 namespace {

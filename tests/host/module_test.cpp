@@ -5,14 +5,14 @@
 #include <QTimer>
 
 #include "common/TempDir.h"
-#include "dialogs/C_PesquisaGlobal.h"
-#include "dialogs/C_PesquisaGlobal2.h"
-#include "dialogs/C_PesquisaGlobal5.h"
-#include "dialogs/C_PesquisaGlobal5Report.h"
-#include "dialogs/U_Erro.h"
-#include "host/ProducaoAutomatizada.h"
-#include "host/U_Datamodule_Library.h"
-#include "database/U_KORVA.h"
+#include "dialogs/TF_PesquisaGlobal.h"
+#include "dialogs/TF_PesquisaGlobal2.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal5Report.h"
+#include "dialogs/TF_Erro.h"
+#include "host/ModuleExports.h"
+#include "host/TDataModule_Library.h"
+#include "database/Korva.h"
 #include "plantdb/PlantDb.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
@@ -20,7 +20,7 @@
 #include "sql/Error.h"
 #include "sql/Query.h"
 #include "sql/sqlite/SqliteDriver.h"
-#include "station/U_ProducaoAutomatizada.h"
+#include "station/TF_ProducaoAutomatizada.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 
 #include "dialogs/ModalDriver.h"
-#include "dialogs/U_MensagemPadrao.h"
-#include "host/ProducaoAutomatizada.h"
+#include "dialogs/TF_MensagemPadrao.h"
+#include "host/ModuleExports.h"
 #include "platform/MessageService.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "PlantDatabase.h"
 #include "PortEnvironment.h"
 #include "PseudoTerminal.h"
-#include "devices/U_DeteccaoBalanca.h"
-#include "devices/U_Portas.h"
+#include "devices/DeteccaoBalanca.h"
+#include "devices/Portas.h"
 #include "sql/Error.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PlantDatabase.h"
-#include "devices/U_ParametrizacaoPeriferico.h"
+#include "devices/TParametrizacaoPeriferico.h"
 #include "sql/Error.h"
 
 namespace {

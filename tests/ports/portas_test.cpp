@@ -7,8 +7,8 @@
 #include "PortEnvironment.h"
 #include "PseudoTerminal.h"
 #include "devices/TComDataPacket.h"
-#include "devices/U_DeteccaoBalanca.h"
-#include "devices/U_Portas.h"
+#include "devices/DeteccaoBalanca.h"
+#include "devices/Portas.h"
 
 namespace {
 

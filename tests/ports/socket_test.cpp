@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PortEnvironment.h"
-#include "devices/U_Portas.h"
+#include "devices/Portas.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "DemoPlant.h"
 #include "JobThread.h"
 #include "SimPrinterProcess.h"
-#include "labels/CupsPrinter.h"
+#include "labels/TrabalhoCups.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"
 #include "labels/ErroImpressao.h"

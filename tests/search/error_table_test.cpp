@@ -11,7 +11,7 @@
 
 #include "SearchFixture.h"
 #include "dialogs/ReportViewer.h"
-#include "dialogs/U_Preview.h"
+#include "dialogs/TF_Preview.h"
 #include "station/ErrorTableReport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "SearchFixture.h"
-#include "dialogs/C_PesquisaGlobal2.h"
-#include "dialogs/C_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal2.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
 #include "dialogs/SearchBar.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "SearchFixture.h"
-#include "dialogs/C_PesquisaGlobal5Report.h"
+#include "dialogs/TF_PesquisaGlobal5Report.h"
 #include "dialogs/SearchBar.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"

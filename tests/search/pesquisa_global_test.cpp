@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "SearchFixture.h"
-#include "dialogs/C_PesquisaGlobal.h"
+#include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"
 

@@ -13,7 +13,7 @@
 #include "SearchFixture.h"
 #include "common/TempDir.h"
 #include "dialogs/ReportViewer.h"
-#include "dialogs/U_Preview.h"
+#include "dialogs/TF_Preview.h"
 
 namespace {
 

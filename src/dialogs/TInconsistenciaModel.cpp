@@ -1,4 +1,4 @@
-#include "dialogs/U_InconsistenciaModel.h"
+#include "dialogs/TInconsistenciaModel.h"
 
 #include "platform/DateFormat.h"
 #include "sql/Query.h"

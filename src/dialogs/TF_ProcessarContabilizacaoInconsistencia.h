@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs/C_Form5.h"
-#include "dialogs/U_RelatorioInconsistencia.h"
+#include "dialogs/TF_Single_Form5.h"
+#include "dialogs/TRelatorioInconsistencia.h"
 #include "sql/Query.h"
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include "dialogs/C_Global_Form5.h"
+#include "dialogs/TF_Global_Form5.h"
 
 #include <QFrame>
 #include <QToolBar>

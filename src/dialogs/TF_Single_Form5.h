@@ -1,6 +1,6 @@
 #pragma once
 // The base of single windows: a "Sair" button, Esc to close and Enter to move between fields.
-#include "dialogs/C_Global_Form5.h"
+#include "dialogs/TF_Global_Form5.h"
 
 class QAction;
 class QKeyEvent;

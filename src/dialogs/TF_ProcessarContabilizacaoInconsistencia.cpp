@@ -1,4 +1,4 @@
-#include "dialogs/U_ProcessarContabilizacaoInconsistencia.h"
+#include "dialogs/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "database/U_KORVA.h"
-#include "dialogs/U_InconsistenciaModel.h"
+#include "database/Korva.h"
+#include "dialogs/TInconsistenciaModel.h"
 #include "platform/DateFormat.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"

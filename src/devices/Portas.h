@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "devices/TDispositivo.h"
-#include "devices/U_ParametrizacaoPeriferico.h"
+#include "devices/TParametrizacaoPeriferico.h"
 
 class TComDataPacket;
 

@@ -1,4 +1,4 @@
-#include "dialogs/C_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
 
 #include "dialogs/SearchPredicate.h"
 

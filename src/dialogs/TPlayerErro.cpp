@@ -1,4 +1,4 @@
-#include "dialogs/U_SomErro.h"
+#include "dialogs/TPlayerErro.h"
 
 #include <QCoreApplication>
 #include <QDir>

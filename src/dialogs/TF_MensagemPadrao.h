@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "dialogs/U_SomErro.h"
+#include "dialogs/TPlayerErro.h"
 
 class QFrame;
 class QLabel;

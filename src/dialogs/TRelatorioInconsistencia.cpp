@@ -1,4 +1,4 @@
-#include "dialogs/U_RelatorioInconsistencia.h"
+#include "dialogs/TRelatorioInconsistencia.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

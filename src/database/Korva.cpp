@@ -1,4 +1,4 @@
-#include "database/U_KORVA.h"
+#include "database/Korva.h"
 
 #include <QHostInfo>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "dialogs/C_PesquisaGlobal2.h"
+#include "dialogs/TF_PesquisaGlobal2.h"
 
 #include "dialogs/SearchPredicate.h"
 

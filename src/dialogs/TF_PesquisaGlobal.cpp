@@ -1,4 +1,4 @@
-#include "dialogs/C_PesquisaGlobal.h"
+#include "dialogs/TF_PesquisaGlobal.h"
 
 #include <QAction>
 #include <QShowEvent>

@@ -1,4 +1,4 @@
-#include "dialogs/U_Preview.h"
+#include "dialogs/TF_Preview.h"
 
 #include <QAction>
 #include <QShowEvent>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <exception>
 
-#include "dialogs/U_ProcessarContabilizacaoInconsistencia.h"
+#include "dialogs/TF_ProcessarContabilizacaoInconsistencia.h"
 
 class QAction;
 class QLabel;

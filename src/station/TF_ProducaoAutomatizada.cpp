@@ -1,4 +1,4 @@
-#include "station/U_ProducaoAutomatizada.h"
+#include "station/TF_ProducaoAutomatizada.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "devices/U_DeteccaoBalanca.h"
+#include "devices/DeteccaoBalanca.h"
 
 #include "devices/TComPort.h"
 #include "platform/MessageService.h"

@@ -1,4 +1,4 @@
-#include "dialogs/U_Erro.h"
+#include "dialogs/TF_Erro.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "host/U_Datamodule_Library.h"
+#include "host/TDataModule_Library.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

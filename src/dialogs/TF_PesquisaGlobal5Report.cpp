@@ -1,4 +1,4 @@
-#include "dialogs/C_PesquisaGlobal5Report.h"
+#include "dialogs/TF_PesquisaGlobal5Report.h"
 
 #include <QAction>
 #include <QShowEvent>

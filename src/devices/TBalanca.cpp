@@ -1,4 +1,4 @@
-#include "U_RotinaBalanca.h"
+#include "TBalanca.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "labels/CupsPrinter.h"
+#include "labels/TrabalhoCups.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "devices/U_ParametrizacaoPeriferico.h"
+#include "devices/TParametrizacaoPeriferico.h"
 
 #include <QLocale>
 

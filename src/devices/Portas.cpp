@@ -1,4 +1,4 @@
-#include "devices/U_Portas.h"
+#include "devices/Portas.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,21 +1,21 @@
 // The module's outer shell: global objects at load, the three exports, release at exit.
-#include "host/ProducaoAutomatizada.h"
+#include "host/ModuleExports.h"
 
 #include <QApplication>
 
-#include "database/U_KORVA.h"
-#include "dialogs/C_PesquisaGlobal.h"
-#include "dialogs/C_PesquisaGlobal2.h"
-#include "dialogs/C_PesquisaGlobal5.h"
-#include "dialogs/C_PesquisaGlobal5Report.h"
-#include "dialogs/U_Erro.h"
-#include "dialogs/U_MensagemPadrao.h"
-#include "host/U_Datamodule_Library.h"
+#include "database/Korva.h"
+#include "dialogs/TF_PesquisaGlobal.h"
+#include "dialogs/TF_PesquisaGlobal2.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal5Report.h"
+#include "dialogs/TF_Erro.h"
+#include "dialogs/TF_MensagemPadrao.h"
+#include "host/TDataModule_Library.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "sql/Connection.h"
-#include "station/U_ProducaoAutomatizada.h"
+#include "station/TF_ProducaoAutomatizada.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/U_MensagemPadrao.h"
+#include "dialogs/TF_MensagemPadrao.h"
 
 #include <QApplication>
 #include <QFileInfo>

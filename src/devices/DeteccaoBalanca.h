@@ -2,7 +2,7 @@
 // Finding the serial port a scale actually talks on, and storing it for the scale item.
 #include <QString>
 
-#include "devices/U_ParametrizacaoPeriferico.h"
+#include "devices/TParametrizacaoPeriferico.h"
 
 class TComPort;
 
