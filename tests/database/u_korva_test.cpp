@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QHostInfo>
 
-#include "PlantFixture.h"
+#include "support/PlantFixture.h"
 #include "database/Korva.h"
 #include "sql/Error.h"
 #include "sql/Query.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "BalancaDemo.h"
+#include "support/BalancaDemo.h"
 #include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 

@@ -13,7 +13,7 @@
 
 #include "devices/LeituraGenerica.h"
 #include "devices/TextoParaNumero.h"
-#include "BalancaDemo.h"
+#include "support/BalancaDemo.h"
 #include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"

@@ -6,8 +6,8 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
-#include "SimProcess.h"
-#include "common/TempDir.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "SimProcess.h"
-#include "common/TempDir.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
 #include "devices/TBalanca.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <thread>
 
-#include "database/PlantFixture.h"
-#include "dialogs/ModalDriver.h"
+#include "support/PlantFixture.h"
+#include "support/ModalDriver.h"
 #include "dialogs/TF_Erro.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"

@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "database/PlantFixture.h"
-#include "dialogs/ModalDriver.h"
-#include "dialogs/PdfText.h"
+#include "support/PlantFixture.h"
+#include "support/ModalDriver.h"
+#include "support/PdfText.h"
 #include "dialogs/TF_Erro.h"
 #include "dialogs/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "dialogs/TRelatorioInconsistencia.h"

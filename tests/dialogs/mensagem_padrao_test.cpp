@@ -8,8 +8,8 @@
 #include <QThread>
 #include <thread>
 
-#include "common/TempDir.h"
-#include "dialogs/ModalDriver.h"
+#include "support/TempDir.h"
+#include "support/ModalDriver.h"
 #include "dialogs/TF_MensagemPadrao.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/TF_Single_Form5.h"
-#include "dialogs/ModalDriver.h"
+#include "support/ModalDriver.h"
 
 namespace {
 

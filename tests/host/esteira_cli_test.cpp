@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "common/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "common/TempDir.h"
+#include "support/TempDir.h"
 #include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/TF_PesquisaGlobal2.h"
 #include "dialogs/TF_PesquisaGlobal5.h"

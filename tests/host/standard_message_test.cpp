@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "dialogs/ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/TF_MensagemPadrao.h"
 #include "host/ModuleExports.h"
 #include "platform/MessageService.h"

@@ -1,5 +1,5 @@
 // Shelf positions and the retirement of a reprocessed box, as the label job's blocks run them.
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 #include "sql/Error.h"
 
 namespace {

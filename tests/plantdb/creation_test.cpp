@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 #include "sql/Error.h"
 #include "sql/sqlite/SqliteDriver.h"
 

@@ -1,5 +1,5 @@
 // Texts written into DATE columns become dates, as Oracle converts them.
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 #include "sql/Error.h"
 
 namespace {

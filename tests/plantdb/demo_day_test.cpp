@@ -1,5 +1,5 @@
 // A demo plant reused on a later day is rescheduled for that day.
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 
 namespace {
 

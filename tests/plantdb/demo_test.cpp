@@ -1,5 +1,5 @@
 // The demo plant must be usable by a station started today on the workstation "ESTEIRA-DEMO".
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 #include "sql/Tokenizer.h"
 
 #include <QImage>

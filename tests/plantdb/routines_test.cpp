@@ -2,7 +2,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 #include "sql/Error.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What belongs to one connection: the session tables, the company, the package variables.
-#include "PlantDbFixture.h"
+#include "support/PlantDbFixture.h"
 #include "sql/sqlite/SqliteDriver.h"
 
 namespace {

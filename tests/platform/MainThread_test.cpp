@@ -1,7 +1,7 @@
 #include "platform/MainThread.h"
 #include "platform/Exceptions.h"
 
-#include "WorkerLoop.h"
+#include "support/WorkerLoop.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

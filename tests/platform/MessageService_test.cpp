@@ -1,6 +1,6 @@
 #include "platform/MessageService.h"
 
-#include "WorkerLoop.h"
+#include "support/WorkerLoop.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

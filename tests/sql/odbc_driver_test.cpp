@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include "common/TempDir.h"
+#include "support/TempDir.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
 #include "sql/odbc/OdbcConnectString.h"

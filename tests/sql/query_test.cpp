@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SqlFixture.h"
+#include "support/SqlFixture.h"
 #include "sql/Database.h"
 #include "sql/Error.h"
 #include "sql/Query.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <thread>
 
-#include "SqlFixture.h"
+#include "support/SqlFixture.h"
 #include "sql/Error.h"
 #include "sql/sqlite/SqliteDriver.h"
 

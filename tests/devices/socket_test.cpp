@@ -1,0 +1,101 @@
+// Network scales and conveyor sockets: opening, checking and closing.
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include "support/PortEnvironment.h"
+#include "devices/Portas.h"
+
+namespace {
+
+TParametrizacaoPeriferico networkScale(const QString& ip, quint16 port) {
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.balancaComunicacao = "I";
+    p.balancaIP = ip;
+    p.balancaIpPorta = static_cast<std::int16_t>(port);
+    return p;
+}
+
+// A port nobody listens on.
+quint16 closedPort() {
+    QTcpServer s;
+    EXPECT_TRUE(s.listen(QHostAddress::LocalHost));
+    return s.serverPort();
+}
+
+using Sockets = PortEnvironment;
+
+TEST_F(Sockets, NetworkScaleConnectsAndDeliversItsFrames) {
+    QTcpServer scale;
+    // Ports above 32767 do not fit the record's 16-bit field; they must still be reached.
+    quint16 port = 0;
+    for (quint16 candidate = 40123; candidate < 40200 && !port; ++candidate)
+        if (scale.listen(QHostAddress::LocalHost, candidate)) port = candidate;
+    ASSERT_NE(port, 0);
+    TClientSocket client;
+    QSignalSpy received(&client, &TClientSocket::read);
+
+    EXPECT_FALSE(AbrirPortaBalanca(&client, networkScale("127.0.0.1", port)));  // connecting, not open
+    EXPECT_EQ(client.host(), "127.0.0.1");
+    EXPECT_EQ(client.port(), port);
+    EXPECT_TRUE(VerificarConexaoSocket(client));
+    EXPECT_TRUE(messages().empty());
+
+    ASSERT_TRUE(scale.hasPendingConnections() || scale.waitForNewConnection(10000));
+    QTcpSocket* peer = scale.nextPendingConnection();
+    peer->write("\x02" "ST,0021500kg");
+    ASSERT_TRUE(received.wait(10000));
+    EXPECT_EQ(received.at(0).at(0).toString(), "\x02" "ST,0021500kg");
+
+    // Closing announces the end to the scale.
+    QSignalSpy gone(peer, &QTcpSocket::disconnected);
+    FecharDispositivo(&client);
+    EXPECT_FALSE(client.active());
+    ASSERT_TRUE(gone.wait(10000));
+}
+
+TEST_F(Sockets, ScaleThatDoesNotAnswerIsReported) {
+    const quint16 port = closedPort();
+    TClientSocket client;
+    EXPECT_FALSE(AbrirPortaBalanca(&client, networkScale("127.0.0.1", port)));
+    EXPECT_FALSE(VerificarConexaoSocket(client));
+    EXPECT_EQ(messages(), std::vector{warning(QString::fromUtf8("Porta de Comunicação parametrizada \"127.0.0.1:%1\" "
+                                                                "não existe ou está indisponível.").arg(port))});
+}
+
+TEST_F(Sockets, ScaleThatCannotBeOpenedShowsTheReason) {
+    TClientSocket client;
+    EXPECT_FALSE(AbrirPortaBalanca(&client, networkScale("", 9401)));
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, platform::kWarningCaption);
+    EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8("Não foi possível abrir a porta de comunicação \":9401\r")))
+        << shown[0].text.toStdString();
+    EXPECT_GT(shown[0].text.size(), QString::fromUtf8("Não foi possível abrir a porta de comunicação \":9401\r").size());
+}
+
+TEST_F(Sockets, ClosingAServerDropsItsClientsAndStopsListening) {
+    TServerSocket server;
+    server.setPort(0);
+    server.open();
+    ASSERT_TRUE(server.active());
+    QSignalSpy connected(&server, &TServerSocket::clientConnected);
+    QSignalSpy read(&server, &TServerSocket::clientRead);
+    QTcpSocket controller;
+    controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(connected.wait(10000));
+    controller.write("0000106001000100101");
+    ASSERT_TRUE(read.wait(10000));
+    EXPECT_EQ(read.at(0).at(1).toString(), "0000106001000100101");
+
+    QSignalSpy dropped(&controller, &QTcpSocket::disconnected);
+    FecharDispositivo(&server);
+    EXPECT_FALSE(server.active());
+    ASSERT_TRUE(dropped.wait(10000));
+    FecharDispositivo(&server);  // already closed: nothing
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace

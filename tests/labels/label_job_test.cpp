@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QThread>
+#include <latch>
+#include <stdexcept>
+
+#include "support/FakeSteps.h"
+#include "labels/SecaoCriticaEtiqueta.h"
+#include "labels/TGeraEtiquetaTesteira.h"
+#include "platform/MessageService.h"
+#include "support/WorkerLoop.h"
+
+using labels::JobContext;
+using labels::TGeraEtiquetaTesteira;
+
+namespace {
+
+TEtiqueta portJob(int labels) {
+    TEtiqueta etq;
+    etq.qtdEtiquetas = labels;
+    etq.geraLoteEntrada = true;
+    etq.imprimeTesteira = true;
+    return etq;
+}
+
+// Runs one job from a worker thread while the main thread serves its screen steps.
+std::shared_ptr<TGeraEtiquetaTesteira> runJob(const TEtiqueta& etq, std::shared_ptr<FakeSteps> steps,
+                                              bool interna = false) {
+    std::shared_ptr<TGeraEtiquetaTesteira> job;
+    runOnWorker([&] {
+        job = TGeraEtiquetaTesteira::CriarEtq(etq, interna, steps);
+        job->aguardarTermino();
+    });
+    return job;
+}
+
+// Records the texts a status bar shows and when a panel becomes visible or hidden.
+struct ScreenProbe : QObject {
+    QStatusBar status;
+    QProgressBar progress;
+    QLabel panel;
+    QStringList texts;
+    QStringList panelEvents;
+    bool offMainThread = false;
+
+    ScreenProbe() {
+        connect(&status, &QStatusBar::messageChanged, this, [this](const QString& text) {
+            if (QThread::currentThread() != qApp->thread()) offMainThread = true;
+            if (!text.isEmpty()) texts << text;
+        });
+        panel.installEventFilter(this);
+    }
+    ~ScreenProbe() override { panel.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent) panelEvents << "show";
+        if (event->type() == QEvent::HideToParent) panelEvents << "hide";
+        return false;
+    }
+    void attach(TEtiqueta& etq) {
+        etq.BarraStatus = &status;
+        etq.BarraProgressao = &progress;
+        etq.pnlConfirmaPesagem = &panel;
+    }
+};
+
+}  // namespace
+
+TEST(LabelJob, ACountOfZeroMakesOneLabelAndTheStatusBarShowsTheCallersCount) {
+    ScreenProbe probe;
+    TEtiqueta etq = portJob(0);
+    probe.attach(etq);
+    auto steps = std::make_shared<FakeSteps>();
+    auto job = runJob(etq, steps);
+    EXPECT_TRUE(job->processoTerminado());
+    EXPECT_EQ(steps->recorded(), QStringList({"numero", "lote:N1", "primario", "secundario"}));
+    ASSERT_FALSE(probe.texts.isEmpty());
+    EXPECT_EQ(probe.texts.first(), "Etiquetas : 1 de 0");
+    EXPECT_EQ(probe.texts.last(), "Etiquetas Impressas: 1 de 1");
+    EXPECT_EQ(probe.progress.maximum(), 1);
+    EXPECT_EQ(probe.progress.value(), 1);
+    EXPECT_FALSE(probe.offMainThread);
+    EXPECT_EQ(probe.panelEvents, QStringList({"show", "hide"}));
+}
+
+TEST(LabelJob, TheFirstLabelKeepsTheCallersBoxNumberAndIsentoIsNeverNumbered) {
+    struct Case {
+        QString numero;
+        QStringList expected;
+    } cases[] = {
+        {"CX-7", {"lote:CX-7", "numero", "lote:N1", "numero", "lote:N2"}},
+        {"", {"numero", "lote:N1", "numero", "lote:N2", "numero", "lote:N3"}},
+        {"isEnto", {"lote:isEnto", "lote:isEnto", "lote:isEnto"}},
+    };
+    for (const auto& c : cases) {
+        TEtiqueta etq = portJob(3);
+        etq.imprimeTesteira = false;
+        etq.numeroCaixa = c.numero;
+        auto steps = std::make_shared<FakeSteps>();
+        runJob(etq, steps);
+        EXPECT_EQ(steps->recorded(), c.expected) << c.numero.toStdString();
+    }
+}
+
+TEST(LabelJob, ARejectedReturnLabelEndsTheJobWhileOtherRejectedLabelsOnlySkipThemselves) {
+    for (const bool retorno : {true, false}) {
+        TEtiqueta etq = portJob(3);
+        etq.validaTesteira = true;
+        etq.imprimeTesteira = false;
+        etq.numeroCaixa = "ISENTO";
+        etq.etiquetaRetornoMateriaPrima = retorno;
+        etq.pesoLiquido = 2.5;
+        etq.pesoRetornoMateriaPrima = 10;
+        etq.qtdeEtiquetaRetorno = 3;
+        auto steps = std::make_shared<FakeSteps>();
+        int validations = 0;
+        steps->onValidar = [&](JobContext& job) {
+            if (++validations == 2) job.validouEtq = false;
+        };
+        auto job = runJob(etq, steps);
+        const QStringList expected =
+            retorno ? QStringList{"validar", "lote:ISENTO", "validar"}
+                    : QStringList{"validar", "lote:ISENTO", "validar", "validar", "lote:ISENTO"};
+        EXPECT_EQ(steps->recorded(), expected) << retorno;
+        if (retorno) {
+            EXPECT_DOUBLE_EQ(job->etiqueta.pesoRetornoMateriaPrima, 5.0);
+            EXPECT_DOUBLE_EQ(job->etiqueta.qtdeEtiquetaRetorno, 1.0);
+        }
+        EXPECT_TRUE(job->processoTerminado());
+    }
+}
+
+TEST(LabelJob, TheSecondaryLayoutFollowsOnlyAPrintedPrimaryAndAFailureUnmarksTheSecondCopy) {
+    struct Case {
+        bool primario, secundario;
+        QStringList expected;
+        bool panelShown;
+    } cases[] = {
+        {true, true, {"marcar2via", "primario", "secundario"}, true},
+        {false, true, {"marcar2via", "primario", "desmarcar2via"}, false},
+        {true, false, {"marcar2via", "primario", "secundario", "desmarcar2via"}, false},
+    };
+    for (const auto& c : cases) {
+        ScreenProbe probe;
+        TEtiqueta etq = portJob(1);
+        probe.attach(etq);
+        etq.geraLoteEntrada = false;
+        etq.numeroCaixa = "ISENTO";
+        etq.seta2ViaImpressa = true;
+        auto steps = std::make_shared<FakeSteps>();
+        steps->onImprimir = [&](JobContext&, bool secundario) {
+            return secundario ? c.secundario : c.primario;
+        };
+        auto job = runJob(etq, steps);
+        EXPECT_EQ(steps->recorded(), c.expected);
+        EXPECT_EQ(job->etiqueta.retornoValidacaoTesteira, c.panelShown);
+        EXPECT_EQ(!probe.panelEvents.isEmpty(), c.panelShown);
+    }
+}
+
+TEST(LabelJob, AValidLabelFlashesTheConfirmationPanelEvenWithoutPrinting) {
+    ScreenProbe probe;
+    TEtiqueta etq = portJob(2);
+    etq.imprimeTesteira = false;
+    etq.numeroCaixa = "ISENTO";
+    probe.attach(etq);
+    auto job = runJob(etq, std::make_shared<FakeSteps>());
+    EXPECT_EQ(probe.panelEvents, QStringList({"show", "hide", "show", "hide"}));
+    EXPECT_TRUE(job->etiqueta.retornoValidacaoTesteira);
+}
+
+TEST(LabelJob, AStepThatThrowsEndsTheJobAndReleasesThePrintLock) {
+    TEtiqueta etq = portJob(3);
+    auto steps = std::make_shared<FakeSteps>();
+    steps->onLoteEntrada = [](JobContext&) { throw std::runtime_error("insert failed"); };
+    auto job = runJob(etq, steps);
+    EXPECT_TRUE(job->processoTerminado());
+    EXPECT_EQ(steps->recorded(), QStringList({"numero", "lote:N1"}));
+    ASSERT_TRUE(labels::SecaoCriticaEtiqueta().try_lock());
+    labels::SecaoCriticaEtiqueta().unlock();
+}
+
+TEST(LabelJob, APortJobHoldsThePrintLockForItsWholeRunWhileSpoolerJobsRunSideBySide) {
+    // Two spooler jobs must be inside a step at the same time: each waits for the other.
+    std::latch together(2);
+    auto spool = std::make_shared<FakeSteps>();
+    spool->onImprimir = [&](JobContext&, bool secundario) {
+        if (!secundario) together.arrive_and_wait();
+        return true;
+    };
+    TEtiqueta etq = portJob(1);
+    etq.numeroCaixa = "ISENTO";
+    etq.usaSpoolImpressora = true;
+    runOnWorker([&] {
+        auto a = TGeraEtiquetaTesteira::CriarEtq(etq, false, spool);
+        auto b = TGeraEtiquetaTesteira::CriarEtq(etq, false, spool);
+        a->aguardarTermino();
+        b->aguardarTermino();
+    });
+
+    // A port job still holds the lock between its labels' steps.
+    auto port = std::make_shared<FakeSteps>();
+    bool heldDuringStep = false;
+    port->onImprimir = [&](JobContext&, bool) {
+        const bool free = labels::SecaoCriticaEtiqueta().try_lock();
+        if (free) labels::SecaoCriticaEtiqueta().unlock();
+        heldDuringStep = !free;
+        return true;
+    };
+    etq.usaSpoolImpressora = false;
+    runJob(etq, port);
+    EXPECT_TRUE(heldDuringStep);
+}
+
+TEST(LabelJob, InternalJobsCarryTheirCountInOneLabelAndOrdinaryJobsDropTheExtraParameters) {
+    sql::Query extra;
+    TEtiqueta etq = portJob(4);
+    etq.imprimeTesteira = false;
+    etq.geraLoteEntrada = false;
+    etq.numeroCaixa = "ISENTO";
+    etq.Q_ParametrosAdicionais = &extra;
+    etq.atualizarQuantidadeEtiquetasInternasImpressas = true;
+    etq.dataBaseName = "  outra  ";
+
+    auto interna = runJob(etq, std::make_shared<FakeSteps>(), true);
+    EXPECT_EQ(interna->quantidadeEtiquetasInternas, 4);
+    EXPECT_EQ(interna->etiqueta.qtdEtiquetas, 1);
+    EXPECT_TRUE(interna->etiqueta.etiquetaInterna);
+    EXPECT_EQ(interna->etiqueta.Q_ParametrosAdicionais, &extra);
+    EXPECT_EQ(interna->dataBaseNameThread, "outra");
+
+    etq.dataBaseName = " ";
+    auto comum = runJob(etq, std::make_shared<FakeSteps>(), false);
+    EXPECT_EQ(comum->etiqueta.Q_ParametrosAdicionais, nullptr);
+    EXPECT_FALSE(comum->etiqueta.atualizarQuantidadeEtiquetasInternasImpressas);
+    EXPECT_EQ(comum->dataBaseNameThread, "data_base");
+}
+
+TEST(LabelJob, MessagesOfAStepAreShownOnTheMainThreadAndTheJobWaitsForThem) {
+    bool onMain = false;
+    QStringList shown;
+    platform::setInteractive(true);
+    platform::setStandardMessageHandler([&](const QString& text, int size, bool sound) {
+        onMain = QThread::currentThread() == qApp->thread();
+        shown << QString("%1|%2|%3").arg(text).arg(size).arg(sound);
+    });
+    TEtiqueta etq = portJob(1);
+    etq.validaTesteira = true;
+    etq.numeroCaixa = "ISENTO";
+    auto steps = std::make_shared<FakeSteps>();
+    steps->onValidar = [](JobContext& job) {
+        job.exibirMensagem("Peso inválido", 18);
+        job.validouEtq = false;
+    };
+    runJob(etq, steps);
+    platform::setStandardMessageHandler({});
+    platform::resetInteractive();
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(shown, QStringList({"Peso inválido|18|1"}));
+}

@@ -1,0 +1,189 @@
+// Register-and-field layouts: the database formats each field, lines are built per register and
+// the print file (or, for Unicode fields, the whole text) goes to the printer.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "support/DemoPlant.h"
+#include "labels/LayoutImpressao.h"
+#include "labels/LayoutRegistroCampo.h"
+#include "platform/FormatSettings.h"
+#include "sql/Query.h"
+
+namespace {
+
+class RegistroCampo : public DemoPlant {
+protected:
+    void SetUp() override {
+        DemoPlant::SetUp();
+        job.etiqueta.numeroCaixa = QString("RC%1").arg(QDateTime::currentMSecsSinceEpoch());
+    }
+    void TearDown() override {
+        for (const QString& f : sobras) QFile::remove(f);
+    }
+    QByteArray impresso() const {
+        QFile f(porta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void registro(int id, int ordem, int fixo) {
+        exec("INSERT INTO korva_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo) "
+             "VALUES (:i, 90, :o, :f)",
+             {{"i", id}, {"o", ordem}, {"f", fixo}});
+    }
+    void campo(int registro, int ordem, const QString& tipo, const QString& conteudo, const QString& formato = {},
+               int tamanho = 0, int trim = 0) {
+        exec("INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
+             "conteudo, formato, tamanho, elimina_espaco_vazio) VALUES (:id, :r, :o, :t, :c, :f, :n, :e)",
+             {{"id", ++campos}, {"r", registro}, {"o", ordem}, {"t", tipo}, {"c", conteudo},
+              {"f", formato.isEmpty() ? sql::Value() : sql::Value(formato)}, {"n", tamanho}, {"e", trim}});
+    }
+    // Layout 90 on its data query, with registers 1 (free) and 2 (fixed width).
+    void layoutTeste(const QString& dados) {
+        layout(90, dados, {}, {}, {}, 0);
+        registro(901, 1, 0);
+        registro(902, 2, 1);
+        job.etiqueta.idLayoutImpressao = 90;
+    }
+    QString pastaKorva() const { return QDir::tempPath() + "/KORVA/"; }
+
+    int campos = 9000;
+    QStringList sobras;
+};
+
+const char* kDados = "SELECT 1234.5 PESO, 'AB' TEXTO, :NUMERO_CAIXA CAIXA FROM DUAL";
+
+TEST_F(RegistroCampo, EachRegisterIsOneTrimmedLineAndFixedRegistersPadTheirFields) {
+    layoutTeste(kDados);
+    campo(901, 1, "C", "  CAIXA ");
+    campo(901, 2, "V", "CAIXA", {}, 0, 0);
+    campo(902, 1, "V", "TEXTO", {}, 10);
+    campo(902, 2, "V", "PESO", "9G999D99", 10);
+    ASSERT_TRUE(labels::ImprimirLayout(job, false)) << (mensagens().empty() ? "" : qPrintable(mensagens()[0].text));
+    // The port receives the file's lines joined, followed by CR LF.
+    EXPECT_EQ(QString::fromLatin1(impresso()), "CAIXA " + job.etiqueta.numeroCaixa + "AB        1.234,50\r\n");
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_FALSE(QFile::exists(pastaKorva() + "etiqueta_" + job.etiqueta.numeroCaixa));
+    EXPECT_FALSE(job.Impressaodll);
+    EXPECT_FALSE(one("SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 90").isNull());
+}
+
+TEST_F(RegistroCampo, LinesFollowTheRegisterOfEachColumnAndEveryRowStartsAfresh) {
+    sql::Query q;
+    q.setSql("SELECT ' a ' X1, 'b ' X1, 'c' X2, ' d' X2 FROM DUAL UNION ALL SELECT 'e', 'f', 'g', 'h' FROM DUAL");
+    q.open();
+    EXPECT_EQ(labels::montarLinhas(q, {1, 1, 2, 2}), QStringList({"a b", "c d", "ef", "gh"}));
+}
+
+TEST_F(RegistroCampo, AUnicodeFieldSendsTheWholeLabelAsOneTextWithoutLineBreaks) {
+    layoutTeste("SELECT '41004200' HEX, 'x' TEXTO FROM DUAL");
+    campo(901, 1, "C", "^FD");
+    campo(901, 2, "U", "HEX");
+    campo(902, 1, "V", "TEXTO", {}, 3);
+    ASSERT_TRUE(labels::ImprimirLayout(job, false));
+    EXPECT_EQ(impresso(), QByteArray("^FDABx  \r\n"));
+    EXPECT_FALSE(job.Impressaodll);
+}
+
+TEST_F(RegistroCampo, ALeftoverPrintFileIsKeptAndTheLabelTakesATimeStampedName) {
+    layoutTeste(kDados);
+    campo(901, 1, "V", "TEXTO");
+    QDir().mkpath(pastaKorva());
+    const QString sobra = pastaKorva() + "etiqueta_" + job.etiqueta.numeroCaixa;
+    sobras << sobra;
+    QFile f(sobra);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("antigo");
+    f.close();
+    ASSERT_TRUE(labels::ImprimirLayout(job, false));
+    EXPECT_EQ(impresso(), QByteArray("AB\r\n"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+}
+
+enum class Falha { Inativo, ColunaInexistente, SemRegistros, SobrasDemais };
+
+struct CasoFalha {
+    const char* nome;
+    Falha falha;
+    std::vector<std::pair<QString, int>> esperadas;  // text prefix and font
+};
+
+const QString kErro = "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r90 - TESTE!\r\r";
+
+class RegistroCampoFalha : public RegistroCampo, public ::testing::WithParamInterface<CasoFalha> {
+protected:
+    void preparar(Falha falha) {
+        switch (falha) {
+        case Falha::Inativo:
+            exec("UPDATE korva_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 90");
+            break;
+        case Falha::ColunaInexistente:
+            campo(902, 2, "V", "NAO_EXISTE");
+            break;
+        case Falha::SemRegistros:
+            exec("UPDATE korva_ven.layout_exp SET sql = :s WHERE id_layout_exp = 90",
+                 {{"s", QString(kDados) + " WHERE 1 = 0"}});
+            break;
+        case Falha::SobrasDemais: {
+            // The time-stamped names of the next seconds are taken too.
+            QDir().mkpath(pastaKorva());
+            const QString base = pastaKorva() + "etiqueta_" + job.etiqueta.numeroCaixa;
+            QStringList nomes{base};
+            const QDateTime agora = QDateTime::currentDateTime();
+            for (int s = 0; s < 30; ++s) nomes << base + agora.addSecs(s).toString("ddMMyy_HH_mm_ss");
+            for (const QString& n : nomes) {
+                QFile f(n);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                sobras << n;
+            }
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(RegistroCampoFalha, IsShownWithItsFontAndTheLabelIsNotPrinted) {
+    layoutTeste(kDados);
+    campo(901, 1, "V", "TEXTO");
+    preparar(GetParam().falha);
+    EXPECT_FALSE(labels::ImprimirLayout(job, false));
+    EXPECT_TRUE(impresso().isEmpty());
+    const auto ms = mensagens();
+    ASSERT_EQ(ms.size(), GetParam().esperadas.size());
+    for (size_t i = 0; i < ms.size(); ++i) {
+        EXPECT_TRUE(ms[i].text.startsWith(GetParam().esperadas[i].first)) << qPrintable(ms[i].text);
+        EXPECT_EQ(ms[i].fontSize, GetParam().esperadas[i].second);
+    }
+    EXPECT_FALSE(one("SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 90").isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RegistroCampoFalha,
+    ::testing::Values(
+        CasoFalha{"Inativo", Falha::Inativo,
+                  {{"O Layout Informado(90) encontra-se inativo! Por favor, verifique!", 20},
+                   {kErro + "Operation aborted", 9}}},
+        CasoFalha{"ColunaInexistente", Falha::ColunaInexistente, {{kErro, 9}}},
+        CasoFalha{"SemRegistros", Falha::SemRegistros,
+                  {{"Etiqueta não impressa, faça a pesagem novamente.Layout (90) ! Parametros: NUMERO_CAIXA = ", 20}}},
+        CasoFalha{"SobrasDemais", Falha::SobrasDemais, {{kErro + "Operation aborted", 9}}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegistroCampo, TheDemoRegisterLayoutPrintsARecordedBox) {
+    platform::FormatSettings fs;
+    platform::FormatSettingsGuard guard(fs);
+    exec("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, data_validade, "
+         "sequencial_produto, peso, quantidade, tara_total, id_linha_producao, id_tabela_pcp) "
+         "VALUES (1, :n, 45356, 45446, 1, 1234.5, 12, 0.8, 1, 1)",
+         {{"n", job.etiqueta.numeroCaixa}});
+    job.etiqueta.idLayoutImpressao = 2;
+    ASSERT_TRUE(labels::ImprimirLayout(job, false)) << (mensagens().empty() ? "" : qPrintable(mensagens()[0].text));
+    const QString label = QString::fromLatin1(impresso());
+    EXPECT_TRUE(label.startsWith("^XA^CI28^PW800^LL600^FO30,30^A0N,44,44^FD")) << qPrintable(label);
+    EXPECT_TRUE(label.contains("^FO30,150^A0N,36,36^FDPESO LIQUIDO: 1.234,500 KG^FS")) << qPrintable(label);
+    EXPECT_TRUE(label.contains("PRODUCAO: 05/03/2024   VALIDADE: 03/06/2024^FS")) << qPrintable(label);
+    EXPECT_TRUE(label.contains("^FD" + job.etiqueta.numeroCaixa + "^FS")) << qPrintable(label);
+    EXPECT_TRUE(label.endsWith("^XZ\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// `esteira sim printer`: a network label printer that keeps every label it receives.
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+
+#include <csignal>
+
+#include "support/SimPrinterProcess.h"
+
+namespace {
+
+// Sends one connection's worth of data and closes it, as a printer client does.
+void enviar(quint16 porta, const QByteArray& dados) {
+    QTcpSocket s;
+    s.connectToHost("127.0.0.1", porta);
+    ASSERT_TRUE(s.waitForConnected(30000)) << qPrintable(s.errorString());
+    if (!dados.isEmpty()) {
+        s.write(dados);
+        while (s.bytesToWrite() > 0) ASSERT_TRUE(s.waitForBytesWritten(30000));
+    }
+    s.disconnectFromHost();
+    if (s.state() != QAbstractSocket::UnconnectedState) s.waitForDisconnected(30000);
+}
+
+TEST(SimPrinter, StoresEveryConnectionAsOneLabelByteForByte) {
+    SimPrinterProcess sim;
+    ASSERT_TRUE(sim.running());
+    const QByteArray primeira("^XA\r\n^FD\xC3\xA7\0\xFF^FS\n^XZ", 17);
+    const QByteArray segunda(70000, 'Z');  // more than one read's worth
+    enviar(sim.porta(), primeira);
+    enviar(sim.porta(), QByteArray());  // a probe without data is no label
+    enviar(sim.porta(), segunda);
+    EXPECT_EQ(sim.etiquetas(2), (QList<QByteArray>{primeira, segunda}));
+}
+
+TEST(SimPrinter, StopsCleanlyOnSigintAndSigterm) {
+    for (const int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sinal);
+        SimPrinterProcess sim;
+        ASSERT_TRUE(sim.running());
+        enviar(sim.porta(), "^XA^XZ");
+        EXPECT_EQ(sim.etiquetas(1), QList<QByteArray>{"^XA^XZ"});
+        ASSERT_EQ(::kill(static_cast<pid_t>(sim.processo().processId()), sinal), 0);
+        EXPECT_EQ(sim.linha(), "stopped, labels received: 1");
+        ASSERT_TRUE(sim.processo().waitForFinished(30000));
+        EXPECT_EQ(sim.processo().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(sim.processo().exitCode(), 0);
+    }
+}
+
+TEST(SimPrinter, RefusesABadCommandLine) {
+    const QStringList casos[] = {
+        {},
+        {"--tcp"},
+        {"--tcp", "127.0.0.1"},
+        {"--tcp", "127.0.0.1:porta"},
+        {"--tcp", "127.0.0.1:70000"},
+        {"--tcp", "127.0.0.1:0", "--baud", "9600"},
+    };
+    for (const QStringList& args : casos) {
+        SCOPED_TRACE(qPrintable(args.join(' ')));
+        QProcess p;
+        p.start(ESTEIRA_BIN_DIR "/esteira", QStringList{"sim", "printer"} + args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2);
+        const QByteArray erro = p.readAllStandardError();
+        EXPECT_TRUE(erro.startsWith("esteira: ") && erro.contains("usage:")) << erro.constData();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    }
+}
+
+}  // namespace
