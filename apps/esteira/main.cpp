@@ -1,4 +1,4 @@
-// esteira: the suite's host stand-in, the embedded plant database tool, the line device
+// esteira: the host that loads the station module, the embedded plant database tool, the line device
 // simulators and the shared dialogs on their own, as sub-commands of one program.
 #include <QApplication>
 #include <QTextStream>

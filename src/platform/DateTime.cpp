@@ -12,7 +12,7 @@ DateTime DateTime::fromCalendar(int year, int month, int day, int hour, int minu
                                 int msec) {
     const double d = static_cast<double>(kEpoch.daysTo(QDate(year, month, day)));
     const double frac = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsPerDay;
-    // Before the epoch the fraction counts away from zero, as the unit always did.
+    // Before the epoch the fraction counts away from zero: -1.25 is 29 December 1899, 06:00.
     return DateTime(d >= 0 ? d + frac : d - frac);
 }
 

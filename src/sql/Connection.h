@@ -1,6 +1,7 @@
 #pragma once
 // One database session shared by every thread of the process. Statements are serialised by a
-// recursive mutex, as the old database engine serialised its single session.
+// recursive mutex: the plant database gives a station one session, and a routine that runs
+// statements may call another that runs its own.
 #include <QString>
 #include <memory>
 #include <mutex>

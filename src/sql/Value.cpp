@@ -69,7 +69,7 @@ std::int64_t Value::toInt() const {
         const double d = toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
             throw Error(QString("%1 is out of the integer range").arg(d));
-        // Banker's rounding, as the old runtime's variant conversion did.
+        // A number turned into an integer rounds half to even (2.5 -> 2, 3.5 -> 4).
         return static_cast<std::int64_t>(std::nearbyint(d));
     }
     }
