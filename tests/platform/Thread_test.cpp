@@ -5,16 +5,27 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
 using namespace platform;
 using namespace std::chrono_literals;
+using std::chrono::milliseconds;
 
 namespace {
 
-// A generous bound so that a broken wake-up fails instead of hanging.
-constexpr auto kNeverInTime = 60s;
+// Every wait here gives up at kDeadline. A wake-up that works ends it within milliseconds, so a
+// wait that took kWakeBound or longer ran into its deadline: nothing woke it.
+constexpr milliseconds kDeadline = 5s;
+constexpr milliseconds kWakeBound = 2s;
+// Time for the thread to block in its wait once it said it is about to, so that terminate() has
+// to wake it rather than be seen on the way in.
+constexpr milliseconds kSettle = 50ms;
+
+milliseconds since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+}
 
 class FunctionThread : public Thread {
 public:
@@ -72,17 +83,25 @@ TEST(Thread, ExceptionFromOnFinishedIsKept) {
 }
 
 TEST(Thread, TerminateWakesWaitFor) {
+    std::promise<void> aboutToWait;
     bool woke = false;
     bool sawTerminated = false;
+    milliseconds took{};
     FunctionThread t([&](FunctionThread& self) {
-        woke = self.waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(kNeverInTime));
+        aboutToWait.set_value();
+        const auto start = std::chrono::steady_clock::now();
+        woke = self.waitFor(kDeadline);
+        took = since(start);
         sawTerminated = self.terminated();
     });
     t.start();
+    ASSERT_EQ(aboutToWait.get_future().wait_for(kDeadline), std::future_status::ready) << "execute() never ran";
+    std::this_thread::sleep_for(kSettle);
     t.terminate();
-    t.join();
+    t.join();  // waitFor ends within kDeadline in any case
     EXPECT_TRUE(woke);
     EXPECT_TRUE(sawTerminated);
+    EXPECT_LT(took.count(), kWakeBound.count()) << "terminate() did not wake waitFor";
 }
 
 TEST(Thread, WaitForTimesOutWithoutTerminate) {
@@ -96,16 +115,23 @@ TEST(Thread, WaitForTimesOutWithoutTerminate) {
 
 TEST(Thread, SubclassDestructorTerminatesAWaitingThread) {
     std::atomic<bool> ended{false};
+    std::promise<void> aboutToWait;
+    std::future<void> waiting = aboutToWait.get_future();
+    std::chrono::steady_clock::time_point destroying;
     {
-        FunctionThread t([](FunctionThread& self) {
-            while (!self.waitFor(
-                std::chrono::duration_cast<std::chrono::milliseconds>(kNeverInTime))) {
+        FunctionThread t([&](FunctionThread& self) {
+            aboutToWait.set_value();
+            while (!self.waitFor(kDeadline)) {
             }
         });
         t.setOnFinished([&] { ended = true; });
         t.start();
+        ASSERT_EQ(waiting.wait_for(kDeadline), std::future_status::ready) << "execute() never ran";
+        std::this_thread::sleep_for(kSettle);
+        destroying = std::chrono::steady_clock::now();
     }
     EXPECT_TRUE(ended.load());
+    EXPECT_LT(since(destroying).count(), kWakeBound.count()) << "the destructor did not wake the waiting thread";
 }
 
 // Reports through an outside mailbox and returns; relies on the base destructor to join.
@@ -125,7 +151,7 @@ TEST(Thread, BaseDestructorJoinsAfterExecuteReturned) {
         Reporter r(done);
         r.setOnFinished([&] { ended = true; });
         r.start();
-        ASSERT_TRUE(done.waitForValue(Mailbox::Clock::now() + kNeverInTime));
+        ASSERT_TRUE(done.waitForValue(Mailbox::Clock::now() + kDeadline));
     }
     EXPECT_TRUE(ended.load());  // onFinished had completed: the destructor joined
 }
