@@ -1,6 +1,7 @@
 #include "platform/MainThread.h"
 #include "platform/Exceptions.h"
 
+#include "support/BoundedThread.h"
 #include "support/WorkerLoop.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,7 @@ TEST(MainThread, ExceptionFromAQueuedCallGoesToTheHandlerAndTheQueueGoesOn) {
 TEST(MainThread, QueueFromAWorkerDoesNotWait) {
     // The main thread processes no events until the worker has returned from queue().
     bool ran = false;
-    std::thread worker([&] { queue([&] { ran = true; }); });
-    worker.join();
+    BoundedThread([&] { queue([&] { ran = true; }); }).join(std::chrono::seconds(10), "queue() on a worker");
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
@@ -118,7 +118,7 @@ TEST(MainThread, StoppedDispatcherReleasesWaitersInsteadOfDeadlocking) {
     bool ran = false;
     std::promise<void> aboutToCall;
     std::exception_ptr error;
-    std::thread worker([&] {
+    BoundedThread worker([&] {
         aboutToCall.set_value();
         try {
             synchronize([&] { ran = true; });
@@ -126,10 +126,11 @@ TEST(MainThread, StoppedDispatcherReleasesWaitersInsteadOfDeadlocking) {
             error = std::current_exception();
         }
     });
-    aboutToCall.get_future().wait();
+    ASSERT_EQ(aboutToCall.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the worker never ran";
     // The main thread runs no events here: the worker is refused or released either way.
     stopAcceptingCalls();
-    worker.join();
+    worker.join(std::chrono::seconds(10), "synchronize() after stopAcceptingCalls()");
     QCoreApplication::processEvents();  // a posted call that was released must not run
     EXPECT_FALSE(ran);
     ASSERT_TRUE(error);
@@ -148,13 +149,13 @@ TEST(MainThread, LeavingTheEventLoopStopsTheDispatcher) {
 
     bool ran = false;
     std::exception_ptr error;
-    std::thread([&] {
+    BoundedThread([&] {
         try {
             synchronize([&] { ran = true; });
         } catch (...) {
             error = std::current_exception();
         }
-    }).join();
+    }).join(std::chrono::seconds(10), "synchronize() after the event loop ended");
     EXPECT_FALSE(ran);
     ASSERT_TRUE(error);
     EXPECT_THROW(std::rethrow_exception(error), std::runtime_error);

@@ -1,5 +1,6 @@
 #include "platform/MessageService.h"
 
+#include "support/BoundedThread.h"
 #include "support/WorkerLoop.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F(MessageService, NonInteractiveRecordsOnTheMainThread) {
 TEST_F(MessageService, NonInteractiveRecordsFromAWorkerWithoutTheMainThread) {
     setInteractive(false);
     // The main thread processes no events meanwhile: nothing may wait for it.
-    std::thread(showSequence).join();
+    BoundedThread(showSequence).join(std::chrono::seconds(10), "showSequence on a worker");
     EXPECT_EQ(recordedMessages(), expectedSequence());
 }
 

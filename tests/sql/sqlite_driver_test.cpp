@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <set>
-#include <thread>
 
+#include "support/BoundedThread.h"
 #include "support/SqlFixture.h"
 #include "sql/Error.h"
 #include "sql/sqlite/SqliteDriver.h"
@@ -108,9 +108,12 @@ TEST(SqliteDriver, SequencesNeverRepeatAcrossConnections) {
         for (int i = 0; i < kDraws; ++i)
             out.push_back(run(*c, "select korva_pcp.sq_numero_caixa.nextval n from dual").rows[0][0].toInt());
     };
-    std::thread t1(draw, std::ref(a)), t2(draw, std::ref(b));
-    t1.join();
-    t2.join();
+    {
+        BoundedThread t1([&] { draw(a); });
+        BoundedThread t2([&] { draw(b); });
+        t1.join(kTestWaitBound, "sequence draws on the first connection");
+        t2.join(kTestWaitBound, "sequence draws on the second connection");
+    }
     std::set<long long> all(a.begin(), a.end());
     all.insert(b.begin(), b.end());
     EXPECT_EQ(all.size(), static_cast<size_t>(2 * kDraws));

@@ -2,32 +2,33 @@
 // Runs a step on a thread of its own, as a label job does: the print system's client keeps its
 // server per thread, so each call here sees the server the test has just set.
 #include <exception>
-#include <thread>
 #include <type_traits>
+
+#include "support/BoundedThread.h"
 
 template <class F>
 auto emThread(F&& f) -> std::invoke_result_t<F> {
     std::exception_ptr erro;
     if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
-        std::thread t([&] {
+        BoundedThread t([&] {
             try {
                 f();
             } catch (...) {
                 erro = std::current_exception();
             }
         });
-        t.join();
+        t.join(kTestWaitBound, "step on its own thread");
         if (erro) std::rethrow_exception(erro);
     } else {
         std::invoke_result_t<F> r{};
-        std::thread t([&] {
+        BoundedThread t([&] {
             try {
                 r = f();
             } catch (...) {
                 erro = std::current_exception();
             }
         });
-        t.join();
+        t.join(kTestWaitBound, "step on its own thread");
         if (erro) std::rethrow_exception(erro);
         return r;
     }
