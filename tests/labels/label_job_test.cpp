@@ -6,7 +6,9 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
-#include <latch>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 #include "support/FakeSteps.h"
@@ -66,6 +68,29 @@ struct ScreenProbe : QObject {
         etq.BarraProgressao = &progress;
         etq.pnlConfirmaPesagem = &panel;
     }
+};
+
+// Threads meet here; unlike std::latch each waits a bounded time and says whether all came.
+class Meeting {
+public:
+    explicit Meeting(int count) : count_(count) {}
+    void arriveAndWait(std::chrono::milliseconds bound) {
+        std::unique_lock lock(mutex_);
+        ++arrived_;
+        all_.notify_all();
+        if (!all_.wait_for(lock, bound, [this] { return arrived_ >= count_; })) ++missed_;
+    }
+    int missed() {
+        std::lock_guard lock(mutex_);
+        return missed_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable all_;
+    const int count_;
+    int arrived_ = 0;
+    int missed_ = 0;
 };
 
 }  // namespace
@@ -186,10 +211,10 @@ TEST(LabelJob, AStepThatThrowsEndsTheJobAndReleasesThePrintLock) {
 
 TEST(LabelJob, APortJobHoldsThePrintLockForItsWholeRunWhileSpoolerJobsRunSideBySide) {
     // Two spooler jobs must be inside a step at the same time: each waits for the other.
-    std::latch together(2);
+    Meeting together(2);
     auto spool = std::make_shared<FakeSteps>();
     spool->onImprimir = [&](JobContext&, bool secundario) {
-        if (!secundario) together.arrive_and_wait();
+        if (!secundario) together.arriveAndWait(std::chrono::seconds(10));
         return true;
     };
     TEtiqueta etq = portJob(1);
@@ -201,6 +226,7 @@ TEST(LabelJob, APortJobHoldsThePrintLockForItsWholeRunWhileSpoolerJobsRunSideByS
         a->aguardarTermino();
         b->aguardarTermino();
     });
+    EXPECT_EQ(together.missed(), 0) << "a spooler job waited in its step for the other one in vain";
 
     // A port job still holds the lock between its labels' steps.
     auto port = std::make_shared<FakeSteps>();
