@@ -6,19 +6,11 @@
 #include <vector>
 
 #include "devices/TBalanca.h"
+#include "support/BalancaDemo.h"
 
 namespace {
 
-TBalanca balancaDemo() {
-    TBalanca b;
-    b.setPosicaoCaracterEstabilizacao(1);
-    b.setCaracterPesoEstavel("S");
-    b.setPosicaoInicioPeso(4);
-    b.setTamanhoPeso(7);
-    b.setCasasDecimaisPeso(3);
-    b.setUtilizaEstabilizacaoBalanca(1);
-    return b;
-}
+using devices::TBalanca;
 
 void frames(benchmark::State& state, const std::vector<QString>& sequence, TBalanca b) {
     size_t i = 0;
@@ -51,9 +43,7 @@ BENCHMARK(BracketedFrames);
 
 // A network scale's stream (STX + 12 characters) arriving in chunks of 5 characters.
 void NetworkChunks(benchmark::State& state) {
-    TBalanca b = balancaDemo();
-    b.setTamanhoBuffer(12);
-    b.setCaracterInicioString(2);
+    TBalanca b = balancaDemoRede();
     const QString stream = QString(QChar(2)) + "ST,0021500kg" + QChar(2) + "US,0021540kg";
     std::vector<QString> chunks;
     for (qsizetype i = 0; i < stream.size(); i += 5) chunks.push_back(stream.mid(i, 5));

@@ -51,7 +51,7 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     platform::setDecimalSeparator((in.byte() & 1) ? u',' : u'.');
-    TBalanca b;
+    devices::TBalanca b;
     b.setPosicaoCaracterEstabilizacao(in.setting());
     b.setCaracterPesoEstavel(QString(QChar(in.byte())));
     b.setPosicaoInicioPeso(in.setting());

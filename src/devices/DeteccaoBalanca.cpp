@@ -6,6 +6,8 @@
 #include "sql/SqlText.h"
 #include "platform/AnsiCodec.h"
 
+namespace devices {
+
 namespace {
 // 31 polls of 4 ms in the scale's own timing.
 constexpr int kEsperaLeituraMs = 31 * 4;
@@ -36,7 +38,7 @@ void DetectarPortaBalanca(const TParametrizacaoPeriferico& p, TComPort& porta) {
         platform::showWarning(kMensagemBalancaNaoLocalizada);
         return;
     }
-    if (!tentada.isEmpty() && tentada != p.PortaComunicacao) GravarPortaSerialBalanca(p, tentada);
+    if (!tentada.isEmpty() && tentada != p.SerialBalanca.PortaComunicacao) GravarPortaSerialBalanca(p, tentada);
 }
 
 void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& p, const QString& porta) {
@@ -47,3 +49,5 @@ void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& p, const QString&
     q.setParam(QStringLiteral("p_porta"), porta);
     q.exec();
 }
+
+}  // namespace devices

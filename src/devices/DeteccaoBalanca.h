@@ -4,6 +4,8 @@
 
 #include "devices/TParametrizacaoPeriferico.h"
 
+namespace devices {
+
 class TComPort;
 
 inline const QString kMensagemBalancaNaoLocalizada = QStringLiteral(
@@ -18,3 +20,5 @@ QString LerPortaSerial(TComPort& porta, const QString& nome);
 void DetectarPortaBalanca(const TParametrizacaoPeriferico& p, TComPort& porta);
 // Records the port for the record's scale item in the plant database; database errors propagate.
 void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& p, const QString& porta);
+
+}  // namespace devices

@@ -9,6 +9,8 @@
 #include "platform/MessageService.h"
 #include "platform/PictureMask.h"
 
+namespace devices {
+
 namespace {
 
 // Sleeps, but a thread that is asked to end does not sit out the wait.
@@ -37,3 +39,5 @@ QString LeituraGenerica(const QString& vString, bool pesagemAtiva, int TempoEspe
         return {};
     }
 }
+
+}  // namespace devices

@@ -4,6 +4,8 @@
 #include <QString>
 #include <stop_token>
 
+namespace devices {
+
 class TBalanca;
 
 inline const QString kErroPesagemGenerica = QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:");
@@ -16,3 +18,5 @@ inline const QString kErroPesagemGenerica = QStringLiteral("Erro na Rotina de Pe
 // on a failure, which the operator is told about on the main thread.
 QString LeituraGenerica(const QString& vString, bool pesagemAtiva, int TempoEspera,
                         TBalanca* objBalanca, double& Peso_Gravar, std::stop_token parar = {});
+
+}  // namespace devices

@@ -11,6 +11,8 @@
 #include "devices/TComDataPacket.h"
 #include "platform/MessageService.h"
 
+namespace devices {
+
 namespace {
 
 constexpr std::initializer_list<int> kBaudBalanca = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
@@ -36,18 +38,18 @@ QSerialPort::FlowControl fluxo(TControleFluxo f) {
 }
 
 // Values outside the accepted lists leave the port's current setting.
-void configurar(TComPort& porta, int baud, std::initializer_list<int> baudsValidos, int bitsDados, double bitsParada,
-                TParidadePeriferico par, TControleFluxo controle) {
-    if (std::find(baudsValidos.begin(), baudsValidos.end(), baud) != baudsValidos.end()) porta.setBaudRate(baud);
-    if (bitsDados >= 5 && bitsDados <= 8) porta.setDataBits(static_cast<QSerialPort::DataBits>(bitsDados));
-    if (bitsParada == 1)
+void configurar(TComPort& porta, const TConfiguracaoSerial& c, std::initializer_list<int> baudsValidos) {
+    if (std::find(baudsValidos.begin(), baudsValidos.end(), c.BitsSegundos) != baudsValidos.end())
+        porta.setBaudRate(c.BitsSegundos);
+    if (c.BitsDados >= 5 && c.BitsDados <= 8) porta.setDataBits(static_cast<QSerialPort::DataBits>(c.BitsDados));
+    if (c.BitsParada == 1)
         porta.setStopBits(QSerialPort::OneStop);
-    else if (bitsParada == 1.5)
+    else if (c.BitsParada == 1.5)
         porta.setStopBits(QSerialPort::OneAndHalfStop);
     else
         porta.setStopBits(QSerialPort::TwoStop);
-    porta.setParity(paridade(par));
-    porta.setFlowControl(fluxo(controle));
+    porta.setParity(paridade(c.Paridade));
+    porta.setFlowControl(fluxo(c.ControleFluxo));
 }
 
 QString caminho(const QString& pasta, const QString& arquivo) {
@@ -138,12 +140,13 @@ bool AbrirPortaBalanca(const TDispositivo& dispositivo, const TParametrizacaoPer
         if (!p.Parametrizado) {
             carregarIni(*porta, pasta);
         } else {
-            porta->setPort(p.PortaComunicacao);
-            configurar(*porta, p.BitsSegundos, kBaudBalanca, p.BitsDados, p.BitsParada, p.Paridade, p.ControleFluxo);
+            porta->setPort(p.SerialBalanca.PortaComunicacao);
+            configurar(*porta, p.SerialBalanca, kBaudBalanca);
         }
-        if (p.PortaComunicacao.isEmpty()) return false;
-        if (PortaExiste(p.PortaComunicacao)) return abrir(*porta);
-        platform::showWarning(MensagemPortaIndisponivel(p.PortaComunicacao));
+        const QString& nome = p.SerialBalanca.PortaComunicacao;
+        if (nome.isEmpty()) return false;
+        if (PortaExiste(nome)) return abrir(*porta);
+        platform::showWarning(MensagemPortaIndisponivel(nome));
         return false;
     }
     if (TClientSocket* cliente = dispositivo.clientSocket()) {
@@ -172,7 +175,7 @@ bool AbrirPortaLeitor(const TDispositivo& dispositivo, TComDataPacket* splitter,
         platform::showWarning(kMensagemDispositivoDesconhecido);
         return false;
     }
-    QString nome = p.PortaComunicacaoLeitor;
+    QString nome = p.SerialLeitor.PortaComunicacao;
     if (!p.Parametrizado) {
         carregarIni(*porta, pasta);
         nome = porta->port();
@@ -183,8 +186,7 @@ bool AbrirPortaLeitor(const TDispositivo& dispositivo, TComDataPacket* splitter,
     }
     if (p.Parametrizado) {
         porta->setPort(nome);
-        configurar(*porta, p.BitsSegundosLeitor, kBaudLeitor, p.BitsDadosLeitor, p.BitsParadaLeitor, p.ParidadeLeitor,
-                   p.ControleFluxoLeitor);
+        configurar(*porta, p.SerialLeitor, kBaudLeitor);
     }
     if (splitter) {
         splitter->setComPort(porta);
@@ -211,3 +213,5 @@ bool VerificarConexaoSocket(TClientSocket& cliente) {
         MensagemPortaIndisponivel(cliente.host() + QLatin1Char(':') + QString::number(cliente.port())));
     return false;
 }
+
+}  // namespace devices

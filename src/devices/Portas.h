@@ -8,6 +8,8 @@
 #include "devices/TDispositivo.h"
 #include "devices/TParametrizacaoPeriferico.h"
 
+namespace devices {
+
 class TComDataPacket;
 
 inline const QString kArquivoConfiguracaoPorta = QStringLiteral("PORT.INI");
@@ -35,3 +37,5 @@ QString MensagemPortaIndisponivel(const QString& porta);
 QString MensagemLeitorIndisponivel(const QString& porta);
 inline const QString kMensagemDispositivoDesconhecido =
     QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+
+}  // namespace devices

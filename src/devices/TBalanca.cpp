@@ -9,6 +9,8 @@
 #include "TextoParaNumero.h"
 #include "platform/FormatSettings.h"
 
+namespace devices {
+
 namespace {
 
 constexpr qsizetype kMaxAssembler = 200;
@@ -68,38 +70,38 @@ QString SomenteNumeros(const QString& texto) {
 }
 
 void TBalanca::restaurar() {
-    FPeso = FPesoAnterior;
-    FPesoEstavel = FPesoEstavelAnterior;
+    peso_ = pesoAnterior_;
+    pesoEstavel_ = pesoEstavelAnterior_;
 }
 
-double TBalanca::FatorDecimal() const { return std::pow(10.0, FCasasDecimaisPeso); }
+double TBalanca::FatorDecimal() const { return std::pow(10.0, casasDecimaisPeso_); }
 
 double TBalanca::ExtrairPeso(const QString& s) const {
-    QString f = copiar(limpar(s), FPosicaoInicioPeso, FTamanhoPeso);
-    if (!soDigitosEMarcas(f)) return FPesoAnterior;
+    QString f = copiar(limpar(s), posicaoInicioPeso_, tamanhoPeso_);
+    if (!soDigitosEMarcas(f)) return pesoAnterior_;
     const std::optional<double> valor = TextoParaReal(f, decimal_);
-    if (!valor) return FPesoAnterior;
+    if (!valor) return pesoAnterior_;
     const double peso = *valor / FatorDecimal();
     // A factor out of range would give no usable weight.
-    return std::isfinite(peso) ? peso : FPesoAnterior;
+    return std::isfinite(peso) ? peso : pesoAnterior_;
 }
 
 QString TBalanca::ExtrairCaracterEstabilizacao(const QString& s) const {
     const QString t = limpar(s);
-    if (FPosicaoCaracterEstabilizacao < 1 || FPosicaoCaracterEstabilizacao > t.size()) return {};
-    return QString(t[FPosicaoCaracterEstabilizacao - 1]);
+    if (posicaoCaracterEstabilizacao_ < 1 || posicaoCaracterEstabilizacao_ > t.size()) return {};
+    return QString(t[posicaoCaracterEstabilizacao_ - 1]);
 }
 
 double TBalanca::ExtrairSequenciaPesagem(const QString& s) {
     const QString t = limpar(s);
-    const QString cauda = copiar(t, FPosicaoInicioIndicadorPesagem, t.size() + 1);
-    FTamanhoIndicadorPesagem = static_cast<std::int16_t>(cauda.indexOf(u' ') + 1);
+    const QString cauda = copiar(t, posicaoInicioIndicadorPesagem_, t.size() + 1);
+    tamanhoIndicadorPesagem_ = static_cast<std::int16_t>(cauda.indexOf(u' ') + 1);
     // The weight field starts right after the space that ends the sequence number.
-    FPosicaoInicioPeso =
-        static_cast<std::int16_t>(FPosicaoInicioIndicadorPesagem + FTamanhoIndicadorPesagem);
-    QString f = copiar(t, FPosicaoInicioIndicadorPesagem, FTamanhoIndicadorPesagem);
-    if (!soDigitosEMarcas(f)) return vSeqPesagemAnterior;
-    return TextoParaReal(f, decimal_).value_or(vSeqPesagemAnterior);
+    posicaoInicioPeso_ =
+        static_cast<std::int16_t>(posicaoInicioIndicadorPesagem_ + tamanhoIndicadorPesagem_);
+    QString f = copiar(t, posicaoInicioIndicadorPesagem_, tamanhoIndicadorPesagem_);
+    if (!soDigitosEMarcas(f)) return seqPesagemAnterior_;
+    return TextoParaReal(f, decimal_).value_or(seqPesagemAnterior_);
 }
 
 bool TBalanca::ExtrairPesoProtocolo2(const QString& s, double& peso) {
@@ -110,18 +112,18 @@ bool TBalanca::ExtrairPesoProtocolo2(const QString& s, double& peso) {
     if (t.isEmpty()) return false;
 
     const QChar c = t.front();
-    FPesoEstavel = c == u'-' || (c >= u'0' && c <= u'9');
+    pesoEstavel_ = c == u'-' || (c >= u'0' && c <= u'9');
     if (c == u'U') t.remove(0, 1);
     const std::optional<double> x = TextoParaReal(t, decimal_);
     if (!x) {
-        peso = FPesoAnterior;
+        peso = pesoAnterior_;
         return true;
     }
-    contar(QuantidadeVezesPesoVerificado, *x == FPesoAnterior);
-    if (FUtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado < FQuantidadeVerificacoesPeso)
-        FPesoEstavel = false;
-    if (FQuantidadeVerificacoesPeso == 0 && FUtilizaEstabilizacaoBalanca == 0) FPesoEstavel = false;
-    FPesoAnterior = FPeso;
+    contar(quantidadeVezesPesoVerificado_, *x == pesoAnterior_);
+    if (utilizaEstabilizacaoBalanca_ == 0 && quantidadeVezesPesoVerificado_ < quantidadeVerificacoesPeso_)
+        pesoEstavel_ = false;
+    if (quantidadeVerificacoesPeso_ == 0 && utilizaEstabilizacaoBalanca_ == 0) pesoEstavel_ = false;
+    pesoAnterior_ = peso_;
     peso = *x;
     return true;
 }
@@ -140,101 +142,105 @@ bool TBalanca::passaTriagemProtocolo2(const QString& s) const {
 }
 
 void TBalanca::processarString(const QString& stringBalanca) {
-    FStringProcessada = false;
+    stringProcessada_ = false;
     QString s = stringBalanca;
     decimal_ = platform::formatSettings().decimalSeparator;
 
-    if (FTamanhoBuffer > 0) {
-        if (s.size() < FTamanhoBuffer) {
+    if (tamanhoBuffer_ > 0) {
+        if (s.size() < tamanhoBuffer_) {
             restaurar();
             return;
         }
-        s.truncate(FTamanhoBuffer);
+        s.truncate(tamanhoBuffer_);
     }
+    if (formaEnvioPeso_ == 1 && iniciouNovaPesagem(s)) return;
+    if (protocoloCapturaPeso_ == 2)
+        processarProtocolo2(s);
+    else
+        processarPosicional(s);
+}
 
-    if (FFormaEnvioPeso == 1) {
-        const double seq = ExtrairSequenciaPesagem(s);
-        if (seq != vSeqPesagemAnterior) {
-            // A new weighing has begun: it starts from zero.
-            FPesoAnterior = FPeso;
-            FPesoEstavel = true;
-            FPeso = 0;
-            QuantidadeVezesPesoVerificado = 0;
-            FStringProcessada = true;
-            vSeqPesagemAnterior = seq;
-            return;
-        }
-    }
+bool TBalanca::iniciouNovaPesagem(const QString& s) {
+    const double seq = ExtrairSequenciaPesagem(s);
+    if (seq == seqPesagemAnterior_) return false;
+    // A new weighing has begun: it starts from zero.
+    pesoAnterior_ = peso_;
+    pesoEstavel_ = true;
+    peso_ = 0;
+    quantidadeVezesPesoVerificado_ = 0;
+    stringProcessada_ = true;
+    seqPesagemAnterior_ = seq;
+    return true;
+}
 
-    const bool protocolo2 = FProtocoloCapturaPeso == 2;
-    if (protocolo2) {
-        if (!passaTriagemProtocolo2(s)) {
-            restaurar();
-            return;
-        }
-        FStringProcessada = true;
-        double peso = 0;
-        if (!ExtrairPesoProtocolo2(s, peso)) {
-            restaurar();
-            return;
-        }
-        FPeso = peso;
-        // A weight counts only on its third equal reading in a row.
-        contar(QuantidadeChecagemPeso, FPeso == FPesoAnteriorChecagem);
-        FPesoAnteriorChecagem = FPeso;
-        if (QuantidadeChecagemPeso >= 2) {
-            FStringProcessada = true;
-        } else {
-            FPeso = FPesoAnterior;
-            FPesoEstavelAnterior = FPesoEstavel;
-            FStringProcessada = false;
-        }
+void TBalanca::processarProtocolo2(const QString& s) {
+    if (!passaTriagemProtocolo2(s)) {
+        restaurar();
         return;
     }
+    stringProcessada_ = true;
+    double peso = 0;
+    if (!ExtrairPesoProtocolo2(s, peso)) {
+        restaurar();
+        return;
+    }
+    peso_ = peso;
+    // A weight counts only on its third equal reading in a row.
+    contar(quantidadeChecagemPeso_, peso_ == pesoAnteriorChecagem_);
+    pesoAnteriorChecagem_ = peso_;
+    if (quantidadeChecagemPeso_ >= 2) {
+        stringProcessada_ = true;
+    } else {
+        peso_ = pesoAnterior_;
+        pesoEstavelAnterior_ = pesoEstavel_;
+        stringProcessada_ = false;
+    }
+}
 
-    FPeso = ExtrairPeso(s);
-    contar(QuantidadeVezesPesoVerificado, FPeso == FPesoAnterior);
+void TBalanca::processarPosicional(const QString& s) {
+    peso_ = ExtrairPeso(s);
+    contar(quantidadeVezesPesoVerificado_, peso_ == pesoAnterior_);
 
     bool estavel = false;
-    if (FFormaEnvioPeso == 1)
+    if (formaEnvioPeso_ == 1)
         estavel = true;
-    else if (FUtilizaEstabilizacaoBalanca == 1 && ExtrairCaracterEstabilizacao(s) == FCaracterPesoEstavel)
+    else if (utilizaEstabilizacaoBalanca_ == 1 && ExtrairCaracterEstabilizacao(s) == caracterPesoEstavel_)
         estavel = true;
-    else if (FUtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado >= FQuantidadeVerificacoesPeso)
+    else if (utilizaEstabilizacaoBalanca_ == 0 && quantidadeVezesPesoVerificado_ >= quantidadeVerificacoesPeso_)
         estavel = true;
-    if (FQuantidadeVerificacoesPeso == 0 && FUtilizaEstabilizacaoBalanca == 0) estavel = false;
-    if (FUtilizaProtocoloPrt1) estavel = true;
+    if (quantidadeVerificacoesPeso_ == 0 && utilizaEstabilizacaoBalanca_ == 0) estavel = false;
+    if (utilizaProtocoloPrt1_) estavel = true;
 
-    FPesoEstavel = estavel;
-    FPesoAnterior = FPeso;
-    FPesoEstavelAnterior = FPesoEstavel;
-    FStringProcessada = true;
+    pesoEstavel_ = estavel;
+    pesoAnterior_ = peso_;
+    pesoEstavelAnterior_ = pesoEstavel_;
+    stringProcessada_ = true;
 }
 
 void TBalanca::montarQuadro(const QString& str, QString& frame) {
-    const qsizetype n = FTamanhoBuffer != 0 ? FTamanhoBuffer : kFrameLengthDefault;
-    FStringSerial += str;
-    if (FStringSerial.size() < n) return;
+    const qsizetype n = tamanhoBuffer_ != 0 ? tamanhoBuffer_ : kFrameLengthDefault;
+    stringSerial_ += str;
+    if (stringSerial_.size() < n) return;
 
-    const QChar inicio(static_cast<char16_t>(FCaracterInicioString));
-    const qsizetype i = FStringSerial.indexOf(inicio) + 1;
+    const QChar inicio(static_cast<char16_t>(caracterInicioString_));
+    const qsizetype i = stringSerial_.indexOf(inicio) + 1;
     if (i == 0) {
         frame.clear();
     } else {
-        const QString candidato = copiar(FStringSerial, i + 1, n);
+        const QString candidato = copiar(stringSerial_, i + 1, n);
         if (candidato.size() < n) {
             // Keep the start of a frame that is still arriving.
-            apagarInicio(FStringSerial, i - 1);
+            apagarInicio(stringSerial_, i - 1);
             frame.clear();
         } else {
             frame = candidato;
-            apagarInicio(FStringSerial, i + n);
+            apagarInicio(stringSerial_, i + n);
         }
     }
-    if (FStringSerial.size() > kMaxAssembler) FStringSerial = FStringSerial.right(kMaxAssembler);
+    if (stringSerial_.size() > kMaxAssembler) stringSerial_ = stringSerial_.right(kMaxAssembler);
     // A huge chunk must not leave its allocation behind.
-    if (FStringSerial.capacity() > 4 * kMaxAssembler && FStringSerial.capacity() > 4 * FStringSerial.size())
-        FStringSerial.squeeze();
+    if (stringSerial_.capacity() > 4 * kMaxAssembler && stringSerial_.capacity() > 4 * stringSerial_.size())
+        stringSerial_.squeeze();
 }
 
 void TBalanca::geraStringLeitura(const QString& str, QString& frame) {
@@ -242,7 +248,9 @@ void TBalanca::geraStringLeitura(const QString& str, QString& frame) {
         montarQuadro(str, frame);
     } catch (const std::exception& e) {
         qWarning("TBalanca: assembler emptied after an error: %s", e.what());
-        FStringSerial.clear();
+        stringSerial_.clear();
         frame.clear();
     }
 }
+
+}  // namespace devices

@@ -10,6 +10,8 @@
 
 #include "platform/DateTime.h"
 
+namespace devices {
+
 // Keeps, in order, only the characters "0" to "9".
 QString SomenteNumeros(const QString& texto);
 
@@ -23,44 +25,44 @@ public:
     // `frame` (without the start character); otherwise `frame` is emptied or left as it was.
     void geraStringLeitura(const QString& str, QString& frame);
 
-    std::int16_t PosicaoCaracterEstabilizacao() const { return FPosicaoCaracterEstabilizacao; }
-    void setPosicaoCaracterEstabilizacao(std::int16_t v) { FPosicaoCaracterEstabilizacao = v; }
-    QString CaracterPesoEstavel() const { return FCaracterPesoEstavel; }
-    void setCaracterPesoEstavel(const QString& v) { FCaracterPesoEstavel = v; }
-    std::int16_t PosicaoInicioPeso() const { return FPosicaoInicioPeso; }
-    void setPosicaoInicioPeso(std::int16_t v) { FPosicaoInicioPeso = v; }
-    std::int16_t TamanhoPeso() const { return FTamanhoPeso; }
-    void setTamanhoPeso(std::int16_t v) { FTamanhoPeso = v; }
-    std::int16_t CasasDecimaisPeso() const { return FCasasDecimaisPeso; }
-    void setCasasDecimaisPeso(std::int16_t v) { FCasasDecimaisPeso = v; }
-    std::int16_t UtilizaEstabilizacaoBalanca() const { return FUtilizaEstabilizacaoBalanca; }
-    void setUtilizaEstabilizacaoBalanca(std::int16_t v) { FUtilizaEstabilizacaoBalanca = v; }
-    std::int16_t QuantidadeVerificacoesPeso() const { return FQuantidadeVerificacoesPeso; }
-    void setQuantidadeVerificacoesPeso(std::int16_t v) { FQuantidadeVerificacoesPeso = v; }
-    bool StringProcessada() const { return FStringProcessada; }
-    void setStringProcessada(bool v) { FStringProcessada = v; }
-    bool UtilizaProtocoloPrt1() const { return FUtilizaProtocoloPrt1; }
-    void setUtilizaProtocoloPrt1(bool v) { FUtilizaProtocoloPrt1 = v; }
-    std::int16_t ProtocoloCapturaPeso() const { return FProtocoloCapturaPeso; }
-    void setProtocoloCapturaPeso(std::int16_t v) { FProtocoloCapturaPeso = v; }
-    std::int32_t CaracterInicioString() const { return FCaracterInicioString; }
-    void setCaracterInicioString(std::int32_t v) { FCaracterInicioString = v; }
-    platform::DateTime UltimaLeituraBalanca() const { return FUltimaLeituraBalanca; }
-    void setUltimaLeituraBalanca(platform::DateTime v) { FUltimaLeituraBalanca = v; }
-    std::int16_t TamanhoBuffer() const { return FTamanhoBuffer; }
-    void setTamanhoBuffer(std::int16_t v) { FTamanhoBuffer = v; }
-    std::int16_t FormaEnvioPeso() const { return FFormaEnvioPeso; }
-    void setFormaEnvioPeso(std::int16_t v) { FFormaEnvioPeso = v; }
-    std::int16_t PosicaoInicioIndicadorPesagem() const { return FPosicaoInicioIndicadorPesagem; }
-    void setPosicaoInicioIndicadorPesagem(std::int16_t v) { FPosicaoInicioIndicadorPesagem = v; }
-    std::int16_t TamanhoIndicadorPesagem() const { return FTamanhoIndicadorPesagem; }
-    void setTamanhoIndicadorPesagem(std::int16_t v) { FTamanhoIndicadorPesagem = v; }
+    std::int16_t PosicaoCaracterEstabilizacao() const { return posicaoCaracterEstabilizacao_; }
+    void setPosicaoCaracterEstabilizacao(std::int16_t v) { posicaoCaracterEstabilizacao_ = v; }
+    QString CaracterPesoEstavel() const { return caracterPesoEstavel_; }
+    void setCaracterPesoEstavel(const QString& v) { caracterPesoEstavel_ = v; }
+    std::int16_t PosicaoInicioPeso() const { return posicaoInicioPeso_; }
+    void setPosicaoInicioPeso(std::int16_t v) { posicaoInicioPeso_ = v; }
+    std::int16_t TamanhoPeso() const { return tamanhoPeso_; }
+    void setTamanhoPeso(std::int16_t v) { tamanhoPeso_ = v; }
+    std::int16_t CasasDecimaisPeso() const { return casasDecimaisPeso_; }
+    void setCasasDecimaisPeso(std::int16_t v) { casasDecimaisPeso_ = v; }
+    std::int16_t UtilizaEstabilizacaoBalanca() const { return utilizaEstabilizacaoBalanca_; }
+    void setUtilizaEstabilizacaoBalanca(std::int16_t v) { utilizaEstabilizacaoBalanca_ = v; }
+    std::int16_t QuantidadeVerificacoesPeso() const { return quantidadeVerificacoesPeso_; }
+    void setQuantidadeVerificacoesPeso(std::int16_t v) { quantidadeVerificacoesPeso_ = v; }
+    bool StringProcessada() const { return stringProcessada_; }
+    void setStringProcessada(bool v) { stringProcessada_ = v; }
+    bool UtilizaProtocoloPrt1() const { return utilizaProtocoloPrt1_; }
+    void setUtilizaProtocoloPrt1(bool v) { utilizaProtocoloPrt1_ = v; }
+    std::int16_t ProtocoloCapturaPeso() const { return protocoloCapturaPeso_; }
+    void setProtocoloCapturaPeso(std::int16_t v) { protocoloCapturaPeso_ = v; }
+    std::int32_t CaracterInicioString() const { return caracterInicioString_; }
+    void setCaracterInicioString(std::int32_t v) { caracterInicioString_ = v; }
+    platform::DateTime UltimaLeituraBalanca() const { return ultimaLeituraBalanca_; }
+    void setUltimaLeituraBalanca(platform::DateTime v) { ultimaLeituraBalanca_ = v; }
+    std::int16_t TamanhoBuffer() const { return tamanhoBuffer_; }
+    void setTamanhoBuffer(std::int16_t v) { tamanhoBuffer_ = v; }
+    std::int16_t FormaEnvioPeso() const { return formaEnvioPeso_; }
+    void setFormaEnvioPeso(std::int16_t v) { formaEnvioPeso_ = v; }
+    std::int16_t PosicaoInicioIndicadorPesagem() const { return posicaoInicioIndicadorPesagem_; }
+    void setPosicaoInicioIndicadorPesagem(std::int16_t v) { posicaoInicioIndicadorPesagem_ = v; }
+    std::int16_t TamanhoIndicadorPesagem() const { return tamanhoIndicadorPesagem_; }
+    void setTamanhoIndicadorPesagem(std::int16_t v) { tamanhoIndicadorPesagem_ = v; }
 
-    double Peso() const { return FPeso; }
-    bool PesoEstavel() const { return FPesoEstavel; }
+    double Peso() const { return peso_; }
+    bool PesoEstavel() const { return pesoEstavel_; }
     // What the assembler holds between chunks (never more than 200 characters once a whole
     // frame's length has arrived).
-    const QString& StringSerial() const { return FStringSerial; }
+    const QString& StringSerial() const { return stringSerial_; }
 
 private:
     double ExtrairPeso(const QString& s) const;
@@ -70,33 +72,40 @@ private:
     // False when the frame has no character at all to decode.
     bool ExtrairPesoProtocolo2(const QString& s, double& peso);
     bool passaTriagemProtocolo2(const QString& s) const;
+    // Sequence mode: true when the frame's sequence number began a new weighing, which reads 0.
+    bool iniciouNovaPesagem(const QString& s);
+    // The two frame kinds, after the length gate: bracketed (capture protocol 2) and positional.
+    void processarProtocolo2(const QString& s);
+    void processarPosicional(const QString& s);
     void restaurar();
     void montarQuadro(const QString& str, QString& frame);
 
-    std::int16_t FPosicaoCaracterEstabilizacao = 0;
-    QString FCaracterPesoEstavel;
-    std::int16_t FPosicaoInicioPeso = 0;
-    std::int16_t FTamanhoPeso = 0;
-    std::int16_t FCasasDecimaisPeso = 0;
-    std::int16_t FUtilizaEstabilizacaoBalanca = 0;
-    std::int16_t FQuantidadeVerificacoesPeso = 0;
-    double FPesoAnterior = 0;
-    double FPesoAnteriorChecagem = 0;
-    double FPeso = 0;
-    bool FPesoEstavel = false;
-    bool FStringProcessada = false;
-    bool FPesoEstavelAnterior = false;
-    bool FUtilizaProtocoloPrt1 = false;
-    std::int16_t FProtocoloCapturaPeso = 0;
-    QString FStringSerial;
-    std::int32_t FCaracterInicioString = 0;
-    platform::DateTime FUltimaLeituraBalanca;
-    std::int16_t FTamanhoBuffer = 0;
-    std::int16_t FFormaEnvioPeso = 0;
-    std::int16_t FPosicaoInicioIndicadorPesagem = 0;
-    std::int16_t FTamanhoIndicadorPesagem = 0;
-    std::int32_t QuantidadeVezesPesoVerificado = 0;
-    std::int32_t QuantidadeChecagemPeso = 0;
-    double vSeqPesagemAnterior = 0;
+    std::int16_t posicaoCaracterEstabilizacao_ = 0;
+    QString caracterPesoEstavel_;
+    std::int16_t posicaoInicioPeso_ = 0;
+    std::int16_t tamanhoPeso_ = 0;
+    std::int16_t casasDecimaisPeso_ = 0;
+    std::int16_t utilizaEstabilizacaoBalanca_ = 0;
+    std::int16_t quantidadeVerificacoesPeso_ = 0;
+    double pesoAnterior_ = 0;
+    double pesoAnteriorChecagem_ = 0;
+    double peso_ = 0;
+    bool pesoEstavel_ = false;
+    bool stringProcessada_ = false;
+    bool pesoEstavelAnterior_ = false;
+    bool utilizaProtocoloPrt1_ = false;
+    std::int16_t protocoloCapturaPeso_ = 0;
+    QString stringSerial_;
+    std::int32_t caracterInicioString_ = 0;
+    platform::DateTime ultimaLeituraBalanca_;
+    std::int16_t tamanhoBuffer_ = 0;
+    std::int16_t formaEnvioPeso_ = 0;
+    std::int16_t posicaoInicioIndicadorPesagem_ = 0;
+    std::int16_t tamanhoIndicadorPesagem_ = 0;
+    std::int32_t quantidadeVezesPesoVerificado_ = 0;
+    std::int32_t quantidadeChecagemPeso_ = 0;
+    double seqPesagemAnterior_ = 0;
     QChar decimal_{u'.'};  // the process's decimal separator, read once per frame
 };
+
+}  // namespace devices

@@ -3,6 +3,8 @@
 
 #include <QTcpSocket>
 
+namespace devices {
+
 TClientSocket::TClientSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
     connect(socket_, &QTcpSocket::readyRead, this, [this] { emit read(platform::fromAnsi(socket_->readAll())); });
     connect(socket_, &QTcpSocket::errorOccurred, this,
@@ -13,9 +15,9 @@ TClientSocket::TClientSocket(QObject* parent) : QObject(parent), socket_(new QTc
 
 void TClientSocket::open() {
     if (socket_->state() != QAbstractSocket::UnconnectedState) return;
-    if (host_.trimmed().isEmpty()) throw ESocketError("Endereço do servidor não informado.");
+    if (host_.trimmed().isEmpty()) throw EComPort("Endereço do servidor não informado.");
     if (port_ < 1 || port_ > 65535)
-        throw ESocketError(QStringLiteral("Porta TCP inválida: %1.").arg(port_).toStdString());
+        throw EComPort(QStringLiteral("Porta TCP inválida: %1.").arg(port_).toStdString());
     socket_->connectToHost(host_.trimmed(), static_cast<quint16>(port_));
 }
 
@@ -29,3 +31,5 @@ void TClientSocket::close(int waitMs) {
 bool TClientSocket::active() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
 QAbstractSocket::SocketState TClientSocket::state() const { return socket_->state(); }
+
+}  // namespace devices

@@ -4,15 +4,12 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
-#include <stdexcept>
+
+#include "devices/EComPort.h"
 
 class QTcpSocket;
 
-// The client cannot start connecting (no host, a port outside 1..65535).
-class ESocketError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace devices {
 
 class TClientSocket : public QObject {
     Q_OBJECT
@@ -24,7 +21,8 @@ public:
     int port() const { return port_; }
     void setPort(int port) { port_ = port; }
 
-    // Starts connecting and returns at once; throws ESocketError when it cannot start.
+    // Starts connecting and returns at once; throws EComPort when it cannot start
+    // (no host, a port outside 1..65535).
     void open();
     // Announces the disconnection to the peer, waits up to waitMs for it to finish and drops
     // the connection.
@@ -44,3 +42,5 @@ private:
     QString host_;
     int port_ = 0;
 };
+
+}  // namespace devices

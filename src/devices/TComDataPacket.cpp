@@ -5,6 +5,8 @@
 #include "devices/TComPort.h"
 #include "platform/AnsiCodec.h"
 
+namespace devices {
+
 namespace {
 
 // Keeps the last n bytes: a start or stop string may be split across two receptions.
@@ -111,3 +113,5 @@ QList<QByteArray> TComDataPacket::split() {
         out.append(includeStrings_ ? start + body + stop : body);
     }
 }
+
+}  // namespace devices

@@ -12,6 +12,8 @@
 
 #include "devices/TComPort.h"
 
+namespace devices {
+
 class TComDataPacket : public QObject {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
     bool inPacket_ = false;
     bool skipping_ = false;  // dropping an oversized packet up to its stop string
 };
+
+}  // namespace devices

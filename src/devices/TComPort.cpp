@@ -6,6 +6,8 @@
 
 #include "devices/CaminhoPortaSerial.h"
 
+namespace devices {
+
 namespace {
 
 constexpr qint64 kMaxPending = 64 * 1024;
@@ -230,3 +232,5 @@ void TComPort::loadSettings(const QString& iniFile) {
     for (auto f : {QSerialPort::NoFlowControl, QSerialPort::HardwareControl, QSerialPort::SoftwareControl})
         if (text(kFlowControl).compare(flowText(f), Qt::CaseInsensitive) == 0) setFlowControl(f);
 }
+
+}  // namespace devices

@@ -6,13 +6,10 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <stdexcept>
 
-// A serial-port error: the port does not exist, cannot be opened, read or configured.
-class EComPort : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+#include "devices/EComPort.h"
+
+namespace devices {
 
 class TComPort : public QObject {
     Q_OBJECT
@@ -77,3 +74,5 @@ private:
     QString lastError_;
     bool readingDirectly_ = false;
 };
+
+}  // namespace devices

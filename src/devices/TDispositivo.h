@@ -9,6 +9,8 @@
 #include "devices/TComPort.h"
 #include "devices/TServerSocket.h"
 
+namespace devices {
+
 class TDispositivo {
 public:
     TDispositivo() = default;
@@ -40,3 +42,5 @@ private:
 
     std::variant<std::monostate, TComPort*, TClientSocket*, TServerSocket*, QObject*> alvo_;
 };
+
+}  // namespace devices

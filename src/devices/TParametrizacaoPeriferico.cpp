@@ -5,6 +5,8 @@
 #include "sql/Query.h"
 #include "sql/SqlText.h"
 
+namespace devices {
+
 namespace {
 
 QString maiusculas(const QString& s) { return QLocale().toUpper(s); }
@@ -12,6 +14,30 @@ QString maiusculas(const QString& s) { return QLocale().toUpper(s); }
 // Port names are compared and shown upper-cased; a path (which only this platform has) keeps
 // its letter case, since the file system tells case apart.
 QString nomePorta(const QString& s) { return s.contains(QLatin1Char('/')) ? s : maiusculas(s); }
+
+// The columns of one device's serial settings in the loading statement.
+struct ColunasSerial {
+    const char* porta;
+    const char* bitsSegundos;
+    const char* bitsDados;
+    const char* bitsParada;
+    const char* paridade;
+    const char* controleFluxo;
+    bool paradaInteira;  // the classification device's stop bits are read as a whole number
+};
+
+constexpr ColunasSerial kSerialBalanca{"PORTA", "BITS_SEGUNDOS", "BITS_DADOS", "BITS_PARADA", "PARIDADE",
+                                       "CONTROLE_FLUXO", false};
+constexpr ColunasSerial kSerialLeitor{"PORTA_LEITOR", "BITS_SEGUNDOS_LEITOR", "BITS_DADOS_LEITOR",
+                                      "BITS_PARADA_LEITOR", "PARIDADE_LEITOR", "CONTROLE_FLUXO_LEITOR", false};
+constexpr ColunasSerial kSerialLeitor2{"PORTA_LEITOR_2", "BITS_SEGUNDOS_LEITOR_2", "BITS_DADOS_LEITOR_2",
+                                       "BITS_PARADA_LEITOR_2", "PARIDADE_LEITOR_2", "CONTROLE_FLUXO_LEITOR_2", false};
+constexpr ColunasSerial kSerialLeitorPH{"PORTA_LEITOR_PH", "BITS_SEGUNDOS_LEITOR_PH", "BITS_DADOS_LEITOR_PH",
+                                        "BITS_PARADA_LEITOR_PH", "PARIDADE_LEITOR_PH", "CONTROLE_FLUXO_LEITOR_PH",
+                                        false};
+constexpr ColunasSerial kSerialEquipClas{"EQUIP_CLAS_PORTA", "EQUIP_CLAS_BITS_SEGUNDOS", "EQUIP_CLAS_BITS_DADOS",
+                                         "EQUIP_CLAS_BITS_PARADA", "EQUIP_CLAS_PARIDADE",
+                                         "EQUIP_CLAS_CONTROLE_FLUXO", true};
 
 class Linha {
 public:
@@ -24,6 +50,16 @@ public:
     QString primeiro(const char* c) const { return texto(c).left(1); }
     TParidadePeriferico paridade(const char* c) const { return ParidadeDoTexto(texto(c)); }
     TControleFluxo fluxo(const char* c) const { return ControleFluxoDoTexto(texto(c)); }
+    TConfiguracaoSerial serial(const ColunasSerial& c) const {
+        TConfiguracaoSerial s;
+        s.PortaComunicacao = nomePorta(texto(c.porta));
+        s.BitsSegundos = inteiro(c.bitsSegundos);
+        s.BitsDados = inteiro(c.bitsDados);
+        s.BitsParada = c.paradaInteira ? inteiro(c.bitsParada) : real(c.bitsParada);
+        s.Paridade = paridade(c.paridade);
+        s.ControleFluxo = fluxo(c.controleFluxo);
+        return s;
+    }
 
 private:
     const sql::Query& q_;
@@ -34,7 +70,7 @@ void preencher(TParametrizacaoPeriferico& p, const Linha& l) {
     p.ArmazenaBuffer = l.um("ARMAZENA_BUFFER");
     p.Balanca = maiusculas(l.texto("NOME_MODELO_BALANCA"));
     p.TipoRotinaBalanca = maiusculas(l.texto("ROTINA"));
-    p.PortaComunicacao = nomePorta(l.texto("PORTA"));
+    p.SerialBalanca = l.serial(kSerialBalanca);
     p.TempoEspera = l.inteiro("SLEEP");
     p.CaracterEstab = l.primeiro("CARACTER_ESTAB");
     p.CaracterOsc = l.primeiro("CARACTER_ZERADA");
@@ -50,22 +86,12 @@ void preencher(TParametrizacaoPeriferico& p, const Linha& l) {
     p.PosicoesInicioEstab = l.inteiro("POSICOES_ESTAB");
     p.QuantidadeVerificacaoPeso = l.inteiro("QUANTIDADE_VERIFICACAO_PESO");
     p.VariacaoVerificacaoPeso = l.inteiro("VARIACAO_VERIFICACAO_PESO");
-    p.BitsSegundos = l.inteiro("BITS_SEGUNDOS");
-    p.BitsDados = l.inteiro("BITS_DADOS");
-    p.BitsParada = l.real("BITS_PARADA");
-    p.Paridade = l.paridade("PARIDADE");
-    p.ControleFluxo = l.fluxo("CONTROLE_FLUXO");
     p.IntervaloPeso = l.inteiro("INTERVALO_PESO");
 
-    p.PortaComunicacaoLeitor = nomePorta(l.texto("PORTA_LEITOR"));
+    p.SerialLeitor = l.serial(kSerialLeitor);
     p.TipoLeitor = l.texto("TIPO_LEITOR");
     p.StringInicioLeitor = l.texto("STRING_INICIO_LEITOR");
     p.StringFimLeitor = l.texto("STRING_FIM_LEITOR");
-    p.BitsSegundosLeitor = l.inteiro("BITS_SEGUNDOS_LEITOR");
-    p.BitsDadosLeitor = l.inteiro("BITS_DADOS_LEITOR");
-    p.BitsParadaLeitor = l.real("BITS_PARADA_LEITOR");
-    p.ParidadeLeitor = l.paridade("PARIDADE_LEITOR");
-    p.ControleFluxoLeitor = l.fluxo("CONTROLE_FLUXO_LEITOR");
     p.EnviarFeedBackLeitorSerial = l.inteiro("ENVIAR_FEEDBACK_LEITOR_SERIAL");
 
     p.FormaEnvioPeso = l.inteiro("FORMA_ENVIO_PESO");
@@ -73,24 +99,14 @@ void preencher(TParametrizacaoPeriferico& p, const Linha& l) {
     p.TamanhoIndicadorPesagem = l.inteiro("TAMANHO_SEQ_PESAGEM");
 
     p.AtivaLeitor2 = l.inteiro("ATIVA_LEITOR_2");
-    p.PortaComunicacaoLeitor2 = nomePorta(l.texto("PORTA_LEITOR_2"));
+    p.SerialLeitor2 = l.serial(kSerialLeitor2);
     p.TipoLeitor2 = l.texto("TIPO_LEITOR_2");
     p.StringInicioLeitor2 = l.texto("STRING_INICIO_LEITOR_2");
     p.StringFimLeitor2 = l.texto("STRING_FIM_LEITOR_2");
-    p.BitsSegundosLeitor2 = l.inteiro("BITS_SEGUNDOS_LEITOR_2");
-    p.BitsDadosLeitor2 = l.inteiro("BITS_DADOS_LEITOR_2");
-    p.BitsParadaLeitor2 = l.real("BITS_PARADA_LEITOR_2");
-    p.ParidadeLeitor2 = l.paridade("PARIDADE_LEITOR_2");
-    p.ControleFluxoLeitor2 = l.fluxo("CONTROLE_FLUXO_LEITOR_2");
     p.EnviarFeedBackLeitorSerial2 = l.inteiro("ENV_FEEDBACK_LEITOR_SERIAL_2");
 
-    p.PortaComunicacaoLeitorPH = nomePorta(l.texto("PORTA_LEITOR_PH"));
+    p.SerialLeitorPH = l.serial(kSerialLeitorPH);
     p.TipoLeitorPH = l.texto("TIPO_LEITOR_PH");
-    p.BitsSegundosLeitorPH = l.inteiro("BITS_SEGUNDOS_LEITOR_PH");
-    p.BitsDadosLeitorPH = l.inteiro("BITS_DADOS_LEITOR_PH");
-    p.BitsParadaLeitorPH = l.real("BITS_PARADA_LEITOR_PH");
-    p.ParidadeLeitorPH = l.paridade("PARIDADE_LEITOR_PH");
-    p.ControleFluxoLeitorPH = l.fluxo("CONTROLE_FLUXO_LEITOR_PH");
     p.TerminalPossuiLeitorPH = l.inteiro("UTILIZA_LEITOR_PH");
     p.StringInicioLeitorPH = l.texto("STRING_INICIO_LEITOR_PH");
     p.StringFimLeitorPH = l.texto("STRING_FIM_LEITOR_PH");
@@ -105,12 +121,7 @@ void preencher(TParametrizacaoPeriferico& p, const Linha& l) {
     p.EquipClasConfirmacaoAuto = l.um("EQUIP_CLAS_CONFIRMACAO_AUTO");
     p.EquipClasCarcIniStr = l.texto("EQUIP_CLAS_CARC_INI_STR");
     p.EquipClasCarcFimStr = l.texto("EQUIP_CLAS_CARC_FIM_STR");
-    p.EquipClasPortaComunicacao = nomePorta(l.texto("EQUIP_CLAS_PORTA"));
-    p.EquipClasBitsSegundos = l.inteiro("EQUIP_CLAS_BITS_SEGUNDOS");
-    p.EquipClasBitsDados = l.inteiro("EQUIP_CLAS_BITS_DADOS");
-    p.EquipClasBitsParada = l.inteiro("EQUIP_CLAS_BITS_PARADA");
-    p.EquipClasParidade = l.paridade("EQUIP_CLAS_PARIDADE");
-    p.EquipClasControleFluxo = l.fluxo("EQUIP_CLAS_CONTROLE_FLUXO");
+    p.SerialEquipClas = l.serial(kSerialEquipClas);
     p.PosicaoInicialToucinho = l.pequeno("EQUIP_CLAS_INICIO_TOUCINHO");
     p.TamanhoToucinho = l.pequeno("EQUIP_CLAS_TAMANHO_TOUCINHO");
     p.PosicaoInicialLombo = l.pequeno("EQUIP_CLAS_INICIO_LOMBO");
@@ -170,3 +181,5 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(int codigoEmpresa, co
     preencher(p, Linha(q));
     return p;
 }
+
+}  // namespace devices

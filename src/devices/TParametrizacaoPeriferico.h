@@ -6,8 +6,25 @@
 
 #include "sql/Value.h"
 
+namespace devices {
+
 enum TParidadePeriferico : std::uint8_t { ppNenhum, ppPar, ppImpar, ppMarca, ppEspaco };
 enum TControleFluxo : std::uint8_t { cfNenhum, cfHardware, cfSoftware };
+
+// One serial device's settings. The record holds five: SerialBalanca (the scale), SerialLeitor and
+// SerialLeitor2 (the bar-code readers), SerialLeitorPH (the pH reader) and SerialEquipClas (the
+// classification device). The plant's flat field names add the device to the names here:
+// BitsSegundosLeitor is SerialLeitor.BitsSegundos, EquipClasParidade is SerialEquipClas.Paridade.
+struct TConfiguracaoSerial {
+    QString PortaComunicacao;  // upper-cased, except a path
+    std::int32_t BitsSegundos = 0;  // baud rate
+    std::int32_t BitsDados = 0;
+    double BitsParada = 0;  // 1, 1.5 or 2
+    TParidadePeriferico Paridade = ppNenhum;
+    TControleFluxo ControleFluxo = cfNenhum;
+
+    bool operator==(const TConfiguracaoSerial&) const = default;
+};
 
 // Fields keep the widths of the plant's other users of the record: Integer 32-bit, SmallInt
 // 16-bit (both signed), Double 64-bit. The two identifiers are tagged values: integer 0 until a
@@ -17,7 +34,7 @@ struct TParametrizacaoPeriferico {
     bool ArmazenaBuffer = false;
     QString Balanca;
     QString TipoRotinaBalanca;
-    QString PortaComunicacao;
+    TConfiguracaoSerial SerialBalanca;
     std::int32_t TempoEspera = 0;
     QString CaracterEstab;
     QString CaracterOsc;
@@ -33,43 +50,23 @@ struct TParametrizacaoPeriferico {
     std::int32_t PosicoesInicioEstab = 0;
     std::int32_t QuantidadeVerificacaoPeso = 0;
     double VariacaoVerificacaoPeso = 0;
-    std::int32_t BitsSegundos = 0;
-    std::int32_t BitsDados = 0;
-    double BitsParada = 0;
-    TParidadePeriferico Paridade = ppNenhum;
-    TControleFluxo ControleFluxo = cfNenhum;
     std::int32_t IntervaloPeso = 0;
-    QString PortaComunicacaoLeitor;
+    TConfiguracaoSerial SerialLeitor;
     QString TipoLeitor;
     QString StringInicioLeitor;
     QString StringFimLeitor;
-    std::int32_t BitsSegundosLeitor = 0;
-    std::int32_t BitsDadosLeitor = 0;
-    double BitsParadaLeitor = 0;
-    TParidadePeriferico ParidadeLeitor = ppNenhum;
-    TControleFluxo ControleFluxoLeitor = cfNenhum;
     std::int32_t EnviarFeedBackLeitorSerial = 0;
     std::int32_t FormaEnvioPeso = 0;
     std::int32_t PosicaoInicioIndicadorPesagem = 0;
     std::int32_t TamanhoIndicadorPesagem = 0;
     std::int32_t AtivaLeitor2 = 0;
-    QString PortaComunicacaoLeitor2;
+    TConfiguracaoSerial SerialLeitor2;
     QString TipoLeitor2;
     QString StringInicioLeitor2;
     QString StringFimLeitor2;
-    std::int32_t BitsSegundosLeitor2 = 0;
-    std::int32_t BitsDadosLeitor2 = 0;
-    double BitsParadaLeitor2 = 0;
-    TParidadePeriferico ParidadeLeitor2 = ppNenhum;
-    TControleFluxo ControleFluxoLeitor2 = cfNenhum;
     std::int32_t EnviarFeedBackLeitorSerial2 = 0;
-    QString PortaComunicacaoLeitorPH;
+    TConfiguracaoSerial SerialLeitorPH;
     QString TipoLeitorPH;
-    std::int32_t BitsSegundosLeitorPH = 0;
-    std::int32_t BitsDadosLeitorPH = 0;
-    double BitsParadaLeitorPH = 0;
-    TParidadePeriferico ParidadeLeitorPH = ppNenhum;
-    TControleFluxo ControleFluxoLeitorPH = cfNenhum;
     std::int32_t TerminalPossuiLeitorPH = 0;
     QString StringInicioLeitorPH;
     QString StringFimLeitorPH;
@@ -82,12 +79,7 @@ struct TParametrizacaoPeriferico {
     bool EquipClasConfirmacaoAuto = false;
     QString EquipClasCarcIniStr;
     QString EquipClasCarcFimStr;
-    QString EquipClasPortaComunicacao;
-    std::int32_t EquipClasBitsSegundos = 0;
-    std::int32_t EquipClasBitsDados = 0;
-    double EquipClasBitsParada = 0;
-    TParidadePeriferico EquipClasParidade = ppNenhum;
-    TControleFluxo EquipClasControleFluxo = cfNenhum;
+    TConfiguracaoSerial SerialEquipClas;
     std::int16_t PosicaoInicialToucinho = 0;
     std::int16_t TamanhoToucinho = 0;
     std::int16_t PosicaoInicialLombo = 0;
@@ -124,3 +116,5 @@ TControleFluxo ControleFluxoDoTexto(const QString& texto);
 // The network scale's TCP port: the 16-bit field taken as unsigned, so that ports above 32767
 // still reach the scale.
 quint16 PortaTcpBalanca(const TParametrizacaoPeriferico& p);
+
+}  // namespace devices

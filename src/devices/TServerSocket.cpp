@@ -3,8 +3,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "devices/TClientSocket.h"
 #include "platform/AnsiCodec.h"
+
+namespace devices {
 
 TServerSocket::TServerSocket(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &TServerSocket::accept);
@@ -13,9 +14,9 @@ TServerSocket::TServerSocket(QObject* parent) : QObject(parent), server_(new QTc
 void TServerSocket::open() {
     if (server_->isListening()) return;
     if (port_ < 0 || port_ > 65535)
-        throw ESocketError(QStringLiteral("Porta TCP inválida: %1.").arg(port_).toStdString());
+        throw EComPort(QStringLiteral("Porta TCP inválida: %1.").arg(port_).toStdString());
     if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port_)))
-        throw ESocketError(server_->errorString().toStdString());
+        throw EComPort(server_->errorString().toStdString());
 }
 
 void TServerSocket::close() {
@@ -43,3 +44,5 @@ void TServerSocket::accept() {
         emit clientConnected(c);
     }
 }
+
+}  // namespace devices

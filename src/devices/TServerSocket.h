@@ -7,7 +7,11 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include "devices/EComPort.h"
+
 class QTcpServer;
+
+namespace devices {
 
 class TServerSocket : public QObject {
     Q_OBJECT
@@ -17,7 +21,7 @@ public:
     int port() const { return port_; }
     void setPort(int port) { port_ = port; }
 
-    // Starts listening on every address; throws ESocketError (TClientSocket.h) when it cannot.
+    // Starts listening on every address; throws EComPort when it cannot.
     void open();
     // Disconnects every client and stops listening.
     void close();
@@ -37,3 +41,5 @@ private:
     QTcpServer* server_;
     int port_ = 0;
 };
+
+}  // namespace devices

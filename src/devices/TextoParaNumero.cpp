@@ -6,6 +6,8 @@
 
 #include "platform/FormatSettings.h"
 
+namespace devices {
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -66,3 +68,5 @@ double TextoParaNumero(const QString& texto, double padrao) {
     if (decimal == u',') t.remove(u'.');
     return TextoParaReal(t, decimal).value_or(padrao);
 }
+
+}  // namespace devices

@@ -7,6 +7,9 @@
 #include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 
+using devices::SomenteNumeros;
+using devices::TBalanca;
+
 namespace {
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "devices/TBalanca.h"
+#include "support/BalancaDemo.h"
+
+using devices::TBalanca;
 
 namespace {
 
@@ -52,9 +55,7 @@ TEST(TBalancaMontagem, Chunks) {
 }
 
 TEST(TBalancaMontagem, FloodWithoutStartCharacterStaysCapped) {
-    TBalanca b;
-    b.setTamanhoBuffer(12);
-    b.setCaracterInicioString(2);
+    TBalanca b = balancaDemoRede();
     QString frame;
     b.geraStringLeitura(QString(5 * 1024 * 1024, u'x'), frame);
     EXPECT_EQ(b.StringSerial().size(), 200);
@@ -72,12 +73,6 @@ TEST(TBalancaMontagem, FloodWithoutStartCharacterStaysCapped) {
     EXPECT_EQ(frame, "ST,0021500kg");
 
     // ... and the decoder reads what the assembler delivers.
-    b.setPosicaoCaracterEstabilizacao(1);
-    b.setCaracterPesoEstavel("S");
-    b.setPosicaoInicioPeso(4);
-    b.setTamanhoPeso(7);
-    b.setCasasDecimaisPeso(3);
-    b.setUtilizaEstabilizacaoBalanca(1);
     b.processarString(frame);
     EXPECT_DOUBLE_EQ(b.Peso(), 21.5);
     EXPECT_TRUE(b.PesoEstavel());

@@ -4,6 +4,8 @@
 #include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 
+using devices::TBalanca;
+
 namespace {
 
 struct Passo {

@@ -18,6 +18,11 @@
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 
+using devices::LeituraGenerica;
+using devices::TBalanca;
+using devices::TextoParaNumero;
+using devices::kErroPesagemGenerica;
+
 TEST(LeituraGenerica, NotArmedLeavesEverythingAlone) {
     TBalanca b = balancaDemo();
     double peso = 3.5;

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/BalancaDemo.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "devices/TBalanca.h"
+
+using devices::TBalanca;
 
 namespace {
 
@@ -20,22 +23,6 @@ struct Leitura {
     bool estavel;
     bool operator==(const Leitura&) const = default;
 };
-
-// The demo plant's scale parameters; the network scale adds its 12-character frames after STX.
-TBalanca balancaDemo(bool rede) {
-    TBalanca b;
-    b.setPosicaoCaracterEstabilizacao(1);
-    b.setCaracterPesoEstavel("S");
-    b.setPosicaoInicioPeso(4);
-    b.setTamanhoPeso(7);
-    b.setCasasDecimaisPeso(3);
-    b.setUtilizaEstabilizacaoBalanca(1);
-    if (rede) {
-        b.setTamanhoBuffer(12);
-        b.setCaracterInicioString(2);
-    }
-    return b;
-}
 
 QString escreverScript(const TempDir& tmp, const QString& text) {
     const QString path = tmp.path("pesos.txt");
@@ -80,7 +67,7 @@ TEST(SimScale, NetworkScaleFramesDecodeToTheScript) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
     ASSERT_TRUE(socket.waitForConnected(30000));
-    TBalanca b = balancaDemo(true);
+    TBalanca b = balancaDemoRede();
     std::vector<Leitura> lidas;
     QElapsedTimer clock;
     clock.start();
@@ -113,7 +100,7 @@ TEST(SimScale, NetworkScaleWithDamagedFrames) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
     ASSERT_TRUE(socket.waitForConnected(30000));
-    TBalanca b = balancaDemo(true);
+    TBalanca b = balancaDemoRede();
     std::vector<Leitura> lidas;
     QElapsedTimer clock;
     clock.start();
@@ -147,7 +134,7 @@ TEST(SimScale, SerialScaleOnAPseudoTerminal) {
     QSerialPort port(com3);
     port.setBaudRate(9600);
     ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
-    TBalanca b = balancaDemo(false);
+    TBalanca b = balancaDemo();
     std::vector<Leitura> lidas;
     QByteArray pending;
     QElapsedTimer clock;

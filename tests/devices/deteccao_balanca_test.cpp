@@ -4,12 +4,19 @@
 #include <QFile>
 #include <memory>
 
-#include "support/PlantDatabase.h"
+#include "support/PlantFixture.h"
 #include "support/PortEnvironment.h"
 #include "support/PseudoTerminal.h"
 #include "devices/DeteccaoBalanca.h"
 #include "devices/Portas.h"
 #include "sql/Error.h"
+
+using devices::CarregarParametrizacaoPeriferico;
+using devices::DetectarPortaBalanca;
+using devices::GravarPortaSerialBalanca;
+using devices::LerPortaSerial;
+using devices::TComPort;
+using devices::TParametrizacaoPeriferico;
 
 namespace {
 
@@ -45,7 +52,7 @@ protected:
             .rows.at(0).at(0).toString();
     }
 
-    PlantDatabase db{false};
+    PlantDatabase db{Plant::Empty};
     std::vector<std::unique_ptr<PseudoTerminal>> terminals;
 };
 
@@ -75,14 +82,14 @@ TEST_F(DeteccaoBalanca, FindsTheScaleOnTheFourthNameBehindHeldPorts) {
     scale("COM4");
     const TParametrizacaoPeriferico p = record("COM3");
     TComPort port;
-    port.setPort(p.PortaComunicacao);
+    port.setPort(p.SerialBalanca.PortaComunicacao);
 
     DetectarPortaBalanca(p, port);
     EXPECT_EQ(storedPort(), "COM4");
     EXPECT_EQ(port.port(), "COM4");
     EXPECT_TRUE(port.connected());  // the scale is read from the detected port from now on
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(CarregarParametrizacaoPeriferico(1, "POSTO-1", 0).PortaComunicacao, "COM4");
+    EXPECT_EQ(CarregarParametrizacaoPeriferico(1, "POSTO-1", 0).SerialBalanca.PortaComunicacao, "COM4");
 }
 
 TEST_F(DeteccaoBalanca, StoresOnlyAPortThatDiffersFromTheConfiguredOne) {

@@ -6,6 +6,8 @@
 
 #include "devices/TComDataPacket.h"
 
+using devices::TComDataPacket;
+
 namespace {
 
 QStringList feed(TComDataPacket& splitter, const QList<QByteArray>& chunks) {

@@ -10,26 +10,51 @@
 #include "devices/DeteccaoBalanca.h"
 #include "devices/Portas.h"
 
+using devices::AbrirPortaBalanca;
+using devices::AbrirPortaLeitor;
+using devices::FecharDispositivo;
+using devices::GravarConfiguracaoPorta;
+using devices::LerPortaSerial;
+using devices::MensagemPortaIndisponivel;
+using devices::PastaTemporariaPortas;
+using devices::PortaExiste;
+using devices::TClientSocket;
+using devices::TComDataPacket;
+using devices::TComPort;
+using devices::TControleFluxo;
+using devices::TParametrizacaoPeriferico;
+using devices::TParidadePeriferico;
+using devices::TServerSocket;
+using devices::cfHardware;
+using devices::cfNenhum;
+using devices::cfSoftware;
+using devices::kMensagemDispositivoDesconhecido;
+using devices::ppEspaco;
+using devices::ppImpar;
+using devices::ppMarca;
+using devices::ppNenhum;
+using devices::ppPar;
+
 namespace {
 
 TParametrizacaoPeriferico leitor(const QString& porta) {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
-    p.PortaComunicacaoLeitor = porta;
+    p.SerialLeitor.PortaComunicacao = porta;
     p.StringFimLeitor = "\r";
-    p.BitsSegundosLeitor = 9600;
-    p.BitsDadosLeitor = 8;
-    p.BitsParadaLeitor = 1;
+    p.SerialLeitor.BitsSegundos = 9600;
+    p.SerialLeitor.BitsDados = 8;
+    p.SerialLeitor.BitsParada = 1;
     return p;
 }
 
 TParametrizacaoPeriferico balanca(const QString& porta) {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
-    p.PortaComunicacao = porta;
-    p.BitsSegundos = 9600;
-    p.BitsDados = 8;
-    p.BitsParada = 1;
+    p.SerialBalanca.PortaComunicacao = porta;
+    p.SerialBalanca.BitsSegundos = 9600;
+    p.SerialBalanca.BitsDados = 8;
+    p.SerialBalanca.BitsParada = 1;
     return p;
 }
 
@@ -98,11 +123,11 @@ TEST_F(Ports, ScaleRecordMapsOntoThePortSettings) {
         TComPort port;
         presetPort(port);
         TParametrizacaoPeriferico p = balanca("COM9");  // no such device: configured, not opened
-        p.BitsSegundos = c.baud;
-        p.BitsDados = c.data;
-        p.BitsParada = c.stop;
-        p.Paridade = c.parity;
-        p.ControleFluxo = c.flow;
+        p.SerialBalanca.BitsSegundos = c.baud;
+        p.SerialBalanca.BitsDados = c.data;
+        p.SerialBalanca.BitsParada = c.stop;
+        p.SerialBalanca.Paridade = c.parity;
+        p.SerialBalanca.ControleFluxo = c.flow;
         EXPECT_FALSE(AbrirPortaBalanca(&port, p)) << where;
         EXPECT_EQ(port.port(), "COM9");
         expectSettings(port, c.expected, where);
@@ -182,11 +207,11 @@ TEST_F(Ports, ReaderPacketsRoundTripAndPortIniIsWrittenOnClose) {
 
     TParametrizacaoPeriferico p = leitor("COM3");
     p.StringInicioLeitor = "#";
-    p.BitsSegundosLeitor = 19200;
-    p.BitsDadosLeitor = 7;
-    p.BitsParadaLeitor = 2;
-    p.ParidadeLeitor = ppPar;
-    p.ControleFluxoLeitor = cfSoftware;
+    p.SerialLeitor.BitsSegundos = 19200;
+    p.SerialLeitor.BitsDados = 7;
+    p.SerialLeitor.BitsParada = 2;
+    p.SerialLeitor.Paridade = ppPar;
+    p.SerialLeitor.ControleFluxo = cfSoftware;
     ASSERT_TRUE(AbrirPortaLeitor(&port, &splitter, p));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(splitter.comPort(), &port);
@@ -234,7 +259,9 @@ TEST_F(Ports, ReaderPacketsRoundTripAndPortIniIsWrittenOnClose) {
     com3.send("XYZ");
     QString received;  // with neither string, each reception is a packet
     while (received.size() < 3) {
-        if (freshPackets.isEmpty()) ASSERT_TRUE(freshPackets.wait(10000));
+        if (freshPackets.isEmpty()) {
+            ASSERT_TRUE(freshPackets.wait(10000)) << "the reader's reception did not arrive";
+        }
         received += freshPackets.takeFirst().at(0).toString();
     }
     EXPECT_EQ(received, "XYZ");
@@ -296,9 +323,9 @@ TEST_F(Ports, ReaderBaudRatesDifferFromTheScales) {
         TComPort port;
         presetPort(port);
         TParametrizacaoPeriferico p = leitor("COM2");
-        p.BitsSegundosLeitor = c.baud;
-        p.BitsDadosLeitor = 9;
-        p.BitsParadaLeitor = 0;
+        p.SerialLeitor.BitsSegundos = c.baud;
+        p.SerialLeitor.BitsDados = 9;
+        p.SerialLeitor.BitsParada = 0;
         ASSERT_TRUE(AbrirPortaLeitor(&port, nullptr, p)) << c.baud;
         expectSettings(port, {c.expected, QSerialPort::Data6, QSerialPort::TwoStop, QSerialPort::NoParity, QSerialPort::NoFlowControl},
                        std::to_string(c.baud));

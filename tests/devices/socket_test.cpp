@@ -7,6 +7,13 @@
 #include "support/PortEnvironment.h"
 #include "devices/Portas.h"
 
+using devices::AbrirPortaBalanca;
+using devices::FecharDispositivo;
+using devices::TClientSocket;
+using devices::TParametrizacaoPeriferico;
+using devices::TServerSocket;
+using devices::VerificarConexaoSocket;
+
 namespace {
 
 TParametrizacaoPeriferico networkScale(const QString& ip, quint16 port) {
