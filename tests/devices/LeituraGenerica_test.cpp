@@ -75,14 +75,18 @@ TEST(LeituraGenerica, WaitsBeforeDecodingUnlessAskedToStop) {
     EXPECT_EQ(LeituraGenerica("ST,0021500kg", true, 50, &b, peso), "21.5");
     EXPECT_GE(clock.elapsed(), 50);
 
-    // A thread that is asked to end does not sit out a long wait; it still decodes.
+    // A thread that is asked to end does not sit out a long wait; it still decodes. The wait
+    // (20 s) is far longer than the bound on the wake-up, so a stop request that does not wake
+    // the waiting thread fails the test instead of only slowing it down.
     std::stop_source stop;
     auto result = std::async(std::launch::async, [&] {
         double p = 0;
-        return LeituraGenerica("ST,0022000kg", true, 600000, &b, p, stop.get_token());
+        return LeituraGenerica("ST,0022000kg", true, 20000, &b, p, stop.get_token());
     });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // most likely waiting by now
     stop.request_stop();
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the stop request did not end the wait";
     EXPECT_EQ(result.get(), "22");
 }
 

@@ -1,4 +1,5 @@
 // Network scales and conveyor sockets: opening, checking and closing.
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,6 +16,10 @@ using devices::TServerSocket;
 using devices::VerificarConexaoSocket;
 
 namespace {
+
+// VerificarConexaoSocket gives a connection 600 ms; on this machine's loopback it settles at
+// once, so a wait that lasts beyond this bound was not woken by the socket.
+constexpr qint64 kAcordaEmMs = 400;
 
 TParametrizacaoPeriferico networkScale(const QString& ip, quint16 port) {
     TParametrizacaoPeriferico p;
@@ -47,7 +52,10 @@ TEST_F(Sockets, NetworkScaleConnectsAndDeliversItsFrames) {
     EXPECT_FALSE(AbrirPortaBalanca(&client, networkScale("127.0.0.1", port)));  // connecting, not open
     EXPECT_EQ(client.host(), "127.0.0.1");
     EXPECT_EQ(client.port(), port);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_TRUE(VerificarConexaoSocket(client));
+    EXPECT_LT(clock.elapsed(), kAcordaEmMs) << "the connection did not end the wait";
     EXPECT_TRUE(messages().empty());
 
     ASSERT_TRUE(scale.hasPendingConnections() || scale.waitForNewConnection(10000));
@@ -67,7 +75,10 @@ TEST_F(Sockets, ScaleThatDoesNotAnswerIsReported) {
     const quint16 port = closedPort();
     TClientSocket client;
     EXPECT_FALSE(AbrirPortaBalanca(&client, networkScale("127.0.0.1", port)));
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(VerificarConexaoSocket(client));
+    EXPECT_LT(clock.elapsed(), kAcordaEmMs) << "the refused connection did not end the wait";
     EXPECT_EQ(messages(), std::vector{warning(QString::fromUtf8("Porta de Comunicação parametrizada \"127.0.0.1:%1\" "
                                                                 "não existe ou está indisponível.").arg(port))});
 }
