@@ -1,11 +1,12 @@
 // Shelf positions and the retirement of a reprocessed box, as the label job's blocks run them.
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 #include "sql/Error.h"
 
 namespace {
 
-class PlantDbBoxes : public PlantDbFixture {
+class PlantDbBoxes : public PlantFixture {
 protected:
+    PlantDbBoxes() : PlantFixture(Plant::None) {}
     void SetUp() override {
         createDb(true);
         c_ = open();

@@ -1,17 +1,21 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 #include "sql/Error.h"
 #include "sql/sqlite/SqliteDriver.h"
 
 namespace {
 
-using PlantDbCreation = PlantDbFixture;
+// Each test creates the plant itself.
+class PlantDbCreation : public PlantFixture {
+protected:
+    PlantDbCreation() : PlantFixture(Plant::None) {}
+};
 
 TEST_F(PlantDbCreation, AttachesEverySchemaAndProvidesDual) {
     createDb(false);
-    for (const QString& s : plantdb::schemaNames()) EXPECT_TRUE(QFileInfo::exists(plantdb::schemaFilePath(path_, s))) << s.toStdString();
+    for (const QString& s : plantdb::schemaNames()) EXPECT_TRUE(QFileInfo::exists(plantdb::schemaFilePath(file, s))) << s.toStdString();
     auto c = open();
     for (const QString& s : plantdb::schemaNames())
         EXPECT_NO_THROW(c->execute(QString("select count(*) from %1.esteira_sequence").arg(s.toUpper()))) << s.toStdString();
@@ -31,42 +35,42 @@ TEST_F(PlantDbCreation, EmptyDatabaseHasNoPlantData) {
 TEST_F(PlantDbCreation, RefusesToReplaceAnExistingDatabaseUnlessTold) {
     createDb(false);
     try {
-        plantdb::create(path_, true);
+        plantdb::create(file, true);
         FAIL() << "an existing plant database was replaced";
     } catch (const sql::Error& e) {
-        EXPECT_TRUE(e.message().contains(path_)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
     }
     EXPECT_EQ(one(*open(), "select count(*) from korva_pcp.pre_etiqueta").toInt(), 0);
 
-    plantdb::create(path_, true, true);
+    plantdb::create(file, true, true);
     EXPECT_GT(one(*open(), "select count(*) from korva_pcp.pre_etiqueta").toInt(), 0);
 }
 
 TEST_F(PlantDbCreation, RefusesWhenALeftoverSchemaFileIsInTheWay) {
-    const QString leftover = plantdb::schemaFilePath(path_, "korva_pcp");
+    const QString leftover = plantdb::schemaFilePath(file, "korva_pcp");
     QFile f(leftover);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("data of someone else");
     f.close();
     try {
-        plantdb::create(path_, false);
+        plantdb::create(file, false);
         FAIL() << "a leftover file was overwritten";
     } catch (const sql::Error& e) {
         EXPECT_TRUE(e.message().contains(leftover)) << e.message().toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(path_));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(PlantDbCreation, RecognisesOnlyPlantDatabases) {
     createDb(false);
-    EXPECT_TRUE(plantdb::isPlantDatabase(path_));
+    EXPECT_TRUE(plantdb::isPlantDatabase(file));
 
-    const QString text = tmp_.path("notas.txt");
+    const QString text = tmp.path("notas.txt");
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
     t.write("não é um banco de dados\n");
     t.close();
-    const QString otherDb = tmp_.path("outro.db");
+    const QString otherDb = tmp.path("outro.db");
     {
         auto c = std::make_unique<sql::SqliteDriver>(otherDb, true);
         c->execute("create table t (x number)", {});
@@ -75,9 +79,9 @@ TEST_F(PlantDbCreation, RecognisesOnlyPlantDatabases) {
         QString path;
         const char* what;
     };
-    for (const Case& k : {Case{tmp_.path("nao_existe.db"), "missing file"}, Case{text, "text file"},
+    for (const Case& k : {Case{tmp.path("nao_existe.db"), "missing file"}, Case{text, "text file"},
                           Case{otherDb, "SQLite file without the marker"},
-                          Case{plantdb::schemaFilePath(path_, "korva"), "schema file"}, Case{tmp_.path(""), "folder"}})
+                          Case{plantdb::schemaFilePath(file, "korva"), "schema file"}, Case{tmp.path(""), "folder"}})
         EXPECT_FALSE(plantdb::isPlantDatabase(k.path)) << k.what;
 }
 

@@ -1,11 +1,12 @@
 // Texts written into DATE columns become dates, as Oracle converts them.
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 #include "sql/Error.h"
 
 namespace {
 
-class PlantDbDates : public PlantDbFixture {
+class PlantDbDates : public PlantFixture {
 protected:
+    PlantDbDates() : PlantFixture(Plant::None) {}
     void SetUp() override {
         createDb(false);
         c_ = open();

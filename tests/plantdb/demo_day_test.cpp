@@ -1,9 +1,13 @@
 // A demo plant reused on a later day is rescheduled for that day.
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 
 namespace {
 
-using PlantDbDemoDay = PlantDbFixture;
+// Each test creates the plant itself.
+class PlantDbDemoDay : public PlantFixture {
+protected:
+    PlantDbDemoDay() : PlantFixture(Plant::None) {}
+};
 
 TEST_F(PlantDbDemoDay, OldDemoIsMovedToTodayAndRecordedBoxesKeepTheirDates) {
     createDb(true);
@@ -14,15 +18,15 @@ TEST_F(PlantDbDemoDay, OldDemoIsMovedToTodayAndRecordedBoxesKeepTheirDates) {
         c->execute("update korva_pcp.parametro_lote set data_lote = data_lote - 3, numero_lote = 1");
         c->execute("update korva_pec.registro_abate set data_abate = data_abate - 3");
         c->execute("insert into korva_pcp.lote_entrada (id_lote_entrada, data_producao) values (1, trunc(sysdate) - 3)");
-        plantdb::create(path_ + ".tmp", false);  // an unrelated plant without demo
-        EXPECT_FALSE(plantdb::moveDemoToToday(path_ + ".tmp"));
+        plantdb::create(file + ".tmp", false);  // an unrelated plant without demo
+        EXPECT_FALSE(plantdb::moveDemoToToday(file + ".tmp"));
     }
     // the day the demo was scheduled for, three days back
     {
         auto c = open();
         c->execute("update esteira_plantdb set demo_day = demo_day - 3");
     }
-    ASSERT_TRUE(plantdb::moveDemoToToday(path_));
+    ASSERT_TRUE(plantdb::moveDemoToToday(file));
 
     auto c = open();
     EXPECT_EQ(one(*c, "select count(*) from korva_pcp.tabela_pcp where data_programacao <> trunc(sysdate)").toInt(), 0);

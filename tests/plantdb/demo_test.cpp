@@ -1,5 +1,5 @@
 // The demo plant must be usable by a station started today on the workstation "ESTEIRA-DEMO".
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 #include "sql/Tokenizer.h"
 
 #include <QImage>
@@ -7,10 +7,11 @@
 
 namespace {
 
-class PlantDbDemo : public PlantDbFixture {
+class PlantDbDemo : public PlantFixture {
 protected:
+    PlantDbDemo() : PlantFixture(Plant::None) {}
     static void SetUpTestSuite() {
-        PlantDbFixture::SetUpTestSuite();
+        PlantFixture::SetUpTestSuite();
         dir_ = new TempDir;
         plantdb::create(dir_->path("demo.db"), true);
     }

@@ -2,13 +2,14 @@
 #include <QTime>
 #include <cmath>
 
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 #include "sql/Error.h"
 
 namespace {
 
-class PlantDbRoutines : public PlantDbFixture {
+class PlantDbRoutines : public PlantFixture {
 protected:
+    PlantDbRoutines() : PlantFixture(Plant::None) {}
     void SetUp() override {
         createDb(true);
         c_ = open();

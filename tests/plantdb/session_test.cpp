@@ -1,11 +1,12 @@
 // What belongs to one connection: the session tables, the company, the package variables.
-#include "support/PlantDbFixture.h"
+#include "support/PlantFixture.h"
 #include "sql/sqlite/SqliteDriver.h"
 
 namespace {
 
-class PlantDbSession : public PlantDbFixture {
+class PlantDbSession : public PlantFixture {
 protected:
+    PlantDbSession() : PlantFixture(Plant::None) {}
     void SetUp() override {
         createDb(true);
         a_ = open();

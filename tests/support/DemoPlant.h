@@ -1,20 +1,14 @@
 #pragma once
-// The embedded demo plant in a scratch folder, adopted as "Data_Base", with the demo
-// workstation's name, and a label job on line 1 that prints to a file in the scratch folder.
+// A label job on the demo plant: line 1 of the demo workstation, printing to a file in the
+// scratch folder, with the operator's messages recorded.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
-#include <memory>
 #include <ostream>
+#include <vector>
 
-#include "support/TempDir.h"
 #include "labels/JobContext.h"
 #include "platform/MessageService.h"
-#include "plantdb/PlantDb.h"
-#include "sql/Connection.h"
-#include "sql/Database.h"
+#include "support/PlantFixture.h"
 
 namespace platform {
 // Readable failures for message comparisons.
@@ -24,38 +18,22 @@ inline void PrintTo(const RecordedMessage& m, std::ostream* os) {
 }
 }  // namespace platform
 
-class DemoPlant : public ::testing::Test {
+class DemoPlant : public PlantFixture {
 protected:
+    DemoPlant() : PlantFixture(Plant::Demo) {}
+
     static void SetUpTestSuite() {
-        plantdb::registerHooks();
+        PlantFixture::SetUpTestSuite();
         // The demo plant's station parameters belong to this workstation.
         qputenv("ClientName", "ESTEIRA-DEMO");
     }
 
     void SetUp() override {
-        copiarModelo();
-        connection = sql::Connection::open(sql::ConnectOptions::sqliteFile(file));
-        database.adopt(connection);
+        PlantFixture::SetUp();
         platform::clearRecordedMessages();
         job.etiqueta.idLinhaProducao = 1;
         job.etiqueta.codigoEmpresa = 1;
         job.etiqueta.portaImpressora = porta;
-    }
-
-    // The demo plant is built once per run and copied for each test (its files share the name).
-    void copiarModelo() {
-        static TempDir modelo;
-        static const bool criado = (plantdb::create(modelo.path("planta.db"), true), true);
-        ASSERT_TRUE(criado);
-        const QDir origem(modelo.dir.path());
-        for (const QString& nome : origem.entryList({"planta.db*"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(origem.filePath(nome), tmp.path(nome))) << qPrintable(nome);
-    }
-
-    void exec(const QString& s, const std::vector<sql::Param>& p = {}) { connection->execute(s, p); }
-    sql::Value one(const QString& s, const std::vector<sql::Param>& p = {}) {
-        const sql::ResultSet rs = connection->execute(s, p);
-        return rs.rows.empty() ? sql::Value() : rs.rows.front().front();
     }
 
     // A template layout (novo = 1) or a register-and-field one (novo = 0).
@@ -71,10 +49,6 @@ protected:
         return {platform::MessageKind::Standard, QString(), texto, fonte, true};
     }
 
-    TempDir tmp;
-    QString file = tmp.path("planta.db");
     QString porta = tmp.path("etiqueta.prn");
-    std::shared_ptr<sql::Connection> connection;
-    sql::Database database{"Data_Base"};
     labels::JobContext job;
 };
