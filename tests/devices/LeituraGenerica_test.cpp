@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "devices/LeituraGenerica.h"
@@ -106,23 +107,31 @@ TEST(LeituraGenerica, FailureIsShownOnTheMainThread) {
     });
     closer.start(10);
 
-    double peso = 4;
-    std::atomic<bool> done{false};
-    QString result = "(nothing)";
-    std::thread reader([&] {
-        result = LeituraGenerica("ST,0021500kg", true, 0, nullptr, peso);
-        done = true;
+    // Shared with the reader thread, which is let go rather than joined if it never returns.
+    struct Leitor {
+        double peso = 4;
+        std::atomic<bool> done{false};
+        QString result = "(nothing)";
+    };
+    const auto leitor = std::make_shared<Leitor>();
+    std::thread reader([leitor] {
+        leitor->result = LeituraGenerica("ST,0021500kg", true, 0, nullptr, leitor->peso);
+        leitor->done = true;
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (!done && deadline.elapsed() < 30000)
+    while (!leitor->done && deadline.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    reader.join();
     closer.stop();
     platform::resetInteractive();
+    if (!leitor->done) {
+        reader.detach();
+        FAIL() << "the weight reader did not return within 30 s";
+    }
+    reader.join();
 
-    EXPECT_TRUE(result.isEmpty());
-    EXPECT_EQ(peso, 0);
+    EXPECT_TRUE(leitor->result.isEmpty());
+    EXPECT_EQ(leitor->peso, 0);
     EXPECT_TRUE(shown.startsWith("Erro na Rotina de Pesagem Genérica. Erro:")) << shown.toStdString();
     EXPECT_GT(shown.size(), QString("Erro na Rotina de Pesagem Genérica. Erro:").size());
     EXPECT_TRUE(onMainThread);
