@@ -5,10 +5,13 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/PortEnvironment.h"
 #include "devices/Portas.h"
 
 using devices::AbrirPortaBalanca;
+using devices::EComPort;
 using devices::FecharDispositivo;
 using devices::TClientSocket;
 using devices::TParametrizacaoPeriferico;
@@ -92,6 +95,32 @@ TEST_F(Sockets, ScaleThatCannotBeOpenedShowsTheReason) {
     EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8("Não foi possível abrir a porta de comunicação \":9401\r")))
         << shown[0].text.toStdString();
     EXPECT_GT(shown[0].text.size(), QString::fromUtf8("Não foi possível abrir a porta de comunicação \":9401\r").size());
+}
+
+TEST_F(Sockets, SocketsThatCannotStartRaiseTheDeviceError) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"client without a host", [] { TClientSocket c; c.setPort(9401); c.open(); }},
+        {"client on port 0", [] { TClientSocket c; c.setHost("127.0.0.1"); c.open(); }},
+        {"client on port 70000", [] { TClientSocket c; c.setHost("127.0.0.1"); c.setPort(70000); c.open(); }},
+        {"server on port -1", [] { TServerSocket s; s.setPort(-1); s.open(); }},
+    };
+    for (const auto& c : cases) EXPECT_THROW(c.open(), EComPort) << c.what;
+
+    // A port already taken is refused with the system's reason.
+    TServerSocket first;
+    first.setPort(0);
+    first.open();
+    TServerSocket second;
+    second.setPort(first.serverPort());
+    try {
+        second.open();
+        ADD_FAILURE() << "a second server opened on a port in use";
+    } catch (const EComPort& e) {
+        EXPECT_STRNE(e.what(), "");
+    }
 }
 
 TEST_F(Sockets, ClosingAServerDropsItsClientsAndStopsListening) {
