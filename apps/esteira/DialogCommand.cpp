@@ -71,11 +71,11 @@ int errorTable(const Options& o) {
     if (!o.order.isEmpty()) throw UsageError{"--order belongs to search"};
     sql::Database database(QStringLiteral("Data_Base"));
     database.adopt(openPlant(o.db));
-    ErrorTableReport report;
+    station::ErrorTableReport report;
     if (o.pdf.isEmpty())
-        ImprimirTabelaErros(report, ReportDevice::Screen);
+        station::ImprimirTabelaErros(report, station::ReportDevice::Screen);
     else
-        GravarTabelaErrosPdf(report, o.pdf);
+        station::GravarTabelaErrosPdf(report, o.pdf);
     return 0;
 }
 
@@ -84,7 +84,7 @@ int search(const Options& o) {
     if (!o.pdf.isEmpty()) throw UsageError{"--pdf belongs to error-table"};
     sql::Database database(QStringLiteral("Data_Base"));
     database.adopt(openPlant(o.db));
-    TF_PesquisaGlobal5 dialog;
+    dialogs::TF_PesquisaGlobal5 dialog;
     const std::optional<QString> chosen = dialog.Open(o.statements.first(), o.result, o.order);
     if (!chosen) return 1;
     QTextStream(stdout) << *chosen << "\n";

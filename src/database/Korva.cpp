@@ -9,6 +9,8 @@
 #include "sql/Query.h"
 #include "sql/SqlText.h"
 
+namespace database {
+
 namespace {
 
 QString text(const char* name) { return sql::sqlText(QString(":/database/%1.sql").arg(name)); }
@@ -166,3 +168,5 @@ void MarcarUsoLayout(const QString& databaseName, double idLayout) {
     q.setParam("id_layout_exp", idLayout);
     q.exec();
 }
+
+}  // namespace database

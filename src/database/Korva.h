@@ -9,6 +9,8 @@
 #include "platform/DateTime.h"
 #include "sql/Value.h"
 
+namespace database {
+
 QString HexParaTexto(const QString& hex);
 QString NomeEmpresa(double empresa);
 std::optional<QImage> LogotipoEmpresa();
@@ -24,3 +26,5 @@ void LimparClausulaIn(int chave);
 void InserirClausulaIn(int chave, const sql::Value& valor);
 QString NomeTerminal();
 void MarcarUsoLayout(const QString& databaseName, double idLayout);
+
+}  // namespace database

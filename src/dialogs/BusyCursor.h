@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
 
+namespace dialogs {
+
 // The busy cursor for the life of the object, restored on every way out.
 class BusyCursor {
 public:
@@ -9,3 +11,5 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+}  // namespace dialogs

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <stdexcept>
 
+namespace dialogs {
+
 void TReport::print(QPagedPaintDevice& device) {
     prepare();
     // The report draws its own margins: the device's page is the whole paper.
@@ -41,3 +43,5 @@ void TReport::writePdf(const QString& path, const QString& title) {
     writer.setResolution(300);
     print(writer);
 }
+
+}  // namespace dialogs

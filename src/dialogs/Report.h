@@ -7,6 +7,8 @@
 class QPagedPaintDevice;
 class QPainter;
 
+namespace dialogs {
+
 class TReport {
 public:
     virtual ~TReport() = default;
@@ -23,3 +25,5 @@ public:
     void print(QPagedPaintDevice& device);
     void writePdf(const QString& path, const QString& title = {});
 };
+
+}  // namespace dialogs

@@ -9,6 +9,8 @@
 #include "dialogs/Report.h"
 #include "platform/MessageService.h"
 
+namespace dialogs {
+
 namespace {
 constexpr int kGap = 10;  // grey border around the page, in pixels
 }
@@ -145,3 +147,5 @@ void ReportViewer::print() {
     gotoPage(std::min(page_, pageCount()));
     pageWidget_->update();
 }
+
+}  // namespace dialogs

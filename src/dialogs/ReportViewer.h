@@ -5,6 +5,9 @@
 #include <functional>
 
 class QPrinter;
+
+namespace dialogs {
+
 class TReport;
 
 class ReportViewer : public QScrollArea {
@@ -63,3 +66,5 @@ private:
     QString status_;
     std::function<bool(QPrinter&)> printerSetup_;
 };
+
+}  // namespace dialogs

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+namespace dialogs {
+
 SearchBar::SearchBar(const QStringList& operators, QWidget* parent)
     : QWidget(parent),
       ComboBox1(new QComboBox(this)),
@@ -78,3 +80,5 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace dialogs

@@ -8,6 +8,8 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
+namespace dialogs {
+
 class SearchBar : public QWidget {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+}  // namespace dialogs

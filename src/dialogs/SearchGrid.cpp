@@ -4,6 +4,8 @@
 
 #include "dialogs/SearchResultModel.h"
 
+namespace dialogs {
+
 SearchGrid::SearchGrid(SearchResultModel* model, QWidget* parent) : QTableView(parent), model_(model) {
     setObjectName("Grid");
     setModel(model);
@@ -46,3 +48,5 @@ void SearchGrid::fitColumns(int searchableColumns) {
     if (model_->checkColumn() != SearchResultModel::kUnbound)
         header->setSectionResizeMode(model_->checkColumn(), QHeaderView::ResizeToContents);
 }
+
+}  // namespace dialogs

@@ -3,6 +3,8 @@
 // read-only apart from a check box column, titles clickable for sorting.
 #include <QTableView>
 
+namespace dialogs {
+
 class SearchResultModel;
 
 class SearchGrid : public QTableView {
@@ -21,3 +23,5 @@ public:
 private:
     SearchResultModel* model_;
 };
+
+}  // namespace dialogs

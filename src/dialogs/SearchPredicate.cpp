@@ -4,6 +4,8 @@
 
 #include "dialogs/SearchStatement.h"
 
+namespace dialogs {
+
 TPredicado Predicado(const QString& operador, const QString& valor) {
     const QString param = ':' + kSearchParam;
     if (operador == kContendo) return {"LIKE " + param, '%' + valor + '%'};
@@ -32,3 +34,5 @@ TPredicado CondicaoPesquisa(const QString& coluna, TCaixaPesquisa caixa, const Q
     const TPredicado predicado = Predicado(operador, valor.trimmed());
     return {"WHERE " + expression + ' ' + predicado.text, predicado.value};
 }
+
+}  // namespace dialogs

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace dialogs {
+
 inline const QString kSearchParam = QStringLiteral("PESQUISA_VALOR");
 
 // The operators of the word-search dialogs (each dialog lists them in its own order).
@@ -27,3 +29,5 @@ TPredicado Predicado(const QString& operador, const QString& valor);
 // and the text as typed (trimmed here).
 TPredicado CondicaoPesquisa(const QString& coluna, TCaixaPesquisa caixa, const QString& operador,
                             const QString& texto);
+
+}  // namespace dialogs

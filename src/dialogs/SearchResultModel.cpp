@@ -3,6 +3,8 @@
 #include <QColor>
 #include <stdexcept>
 
+namespace dialogs {
+
 bool isOne(const sql::Value& value) {
     switch (value.type()) {
     case sql::DataType::Integer:
@@ -124,3 +126,5 @@ Qt::ItemFlags SearchResultModel::flags(const QModelIndex& index) const {
     if (index.column() == checkColumn_) f |= Qt::ItemIsUserCheckable;
     return f;
 }
+
+}  // namespace dialogs

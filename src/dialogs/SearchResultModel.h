@@ -8,6 +8,8 @@
 
 #include "sql/Driver.h"
 
+namespace dialogs {
+
 class SearchResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -49,3 +51,5 @@ private:
 
 // 1 as a number or as the text "1"; anything else (null included) is not.
 bool isOne(const sql::Value& value);
+
+}  // namespace dialogs

@@ -4,6 +4,8 @@
 
 #include "sql/SqlText.h"
 
+namespace dialogs {
+
 const QString SearchStatement::kWhereMarker = QStringLiteral("/* Clausula WHERE */");
 const QString SearchStatement::kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 
@@ -48,3 +50,5 @@ QString quotedColumn(const QString& name) {
     inner.replace('"', QStringLiteral("\"\""));
     return '"' + inner + '"';
 }
+
+}  // namespace dialogs

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace dialogs {
+
 class SearchStatement {
 public:
     static const QString kWhereMarker;  // "/* Clausula WHERE */"
@@ -30,3 +32,5 @@ private:
 
 // A column name as a quoted identifier; a double quote inside it is doubled.
 QString quotedColumn(const QString& name);
+
+}  // namespace dialogs

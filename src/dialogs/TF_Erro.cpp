@@ -17,6 +17,8 @@
 #include "sql/Query.h"
 #include "sql/SqlText.h"
 
+namespace dialogs {
+
 TF_Erro* F_Erro = nullptr;
 
 namespace {
@@ -133,7 +135,7 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
     QString text = QStringLiteral("****** Mensagem Exibida ******\n");
     for (const QString& line : exibida) text += line + u'\n';
     text += QStringLiteral("\n\n****** Mensagem Técnica ******\n");
-    text += sMensagemTecnica + u'\n';
+    text += mensagemTecnica_ + u'\n';
     QGuiApplication::clipboard()->setText(text);
 }
 
@@ -180,7 +182,7 @@ QString TF_Erro::MensagemOperador(const QString& technical) const {
 }
 
 void TF_Erro::MostrarMensagem(const QString& technical) {
-    sMensagemTecnica = technical;
+    mensagemTecnica_ = technical;
     QString shown = MensagemOperador(technical);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Memo1->setPlainText(shown);
@@ -214,3 +216,5 @@ void TF_Erro::ProcessarContabilizacao() {
     // The handler of last resort cannot pass an error on: it shows it like any other.
     if (failure && !isSilent(failure)) MostrarMensagem(messageOf(failure));
 }
+
+}  // namespace dialogs

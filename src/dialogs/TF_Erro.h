@@ -14,6 +14,8 @@ class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace dialogs {
+
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +31,7 @@ public:
 
     // Where the inconsistency report is printed; the default printer when empty.
     void setPrinterFactory(PrinterFactory printers) { printers_ = std::move(printers); }
-    const QString& mensagemTecnica() const { return sMensagemTecnica; }
+    const QString& mensagemTecnica() const { return mensagemTecnica_; }
 
     QLabel* Image1;
     QLabel* Image2;
@@ -44,8 +46,10 @@ private:
     QString MensagemOperador(const QString& technical) const;
     void ProcessarContabilizacao();
 
-    QString sMensagemTecnica;
+    QString mensagemTecnica_;
     PrinterFactory printers_;
 };
 
 extern TF_Erro* F_Erro;
+
+}  // namespace dialogs

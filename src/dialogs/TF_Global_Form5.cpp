@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace dialogs {
+
 namespace {
 
 QFrame* whitePanel(QWidget* parent, const char* name) {
@@ -80,3 +82,5 @@ QToolButton* TF_Global_Form5::criarBotaoToolBar(const QString& name, const QStri
     ToolBar1->addWidget(button);
     return button;
 }
+
+}  // namespace dialogs

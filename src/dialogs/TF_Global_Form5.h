@@ -8,6 +8,8 @@ class QFrame;
 class QToolBar;
 class QToolButton;
 
+namespace dialogs {
+
 class TF_Global_Form5 : public QDialog {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ protected:
     QToolButton* criarBotaoToolBar(const QString& name, const QString& caption, const QString& hint,
                                    const QIcon& icon);
 };
+
+}  // namespace dialogs

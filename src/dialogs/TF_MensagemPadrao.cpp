@@ -9,6 +9,8 @@
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 
+namespace dialogs {
+
 namespace {
 
 // Blanks and control characters at both ends go, as the suite trims its texts.
@@ -104,3 +106,5 @@ void ExibirMensagemPadrao(const QString& text, int fontSize, bool errorSound) {
         window.exec();
     });
 }
+
+}  // namespace dialogs

@@ -10,6 +10,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace dialogs {
+
 class TF_MensagemPadrao : public QDialog {
     Q_OBJECT
 public:
@@ -42,3 +44,5 @@ private:
 // thread and the caller waits. A non-interactive run records the message and returns.
 // Its signature is platform::StandardMessageHandler, so it can serve as the process's handler.
 void ExibirMensagemPadrao(const QString& text, int fontSize, bool errorSound);
+
+}  // namespace dialogs

@@ -1,7 +1,6 @@
 #include "dialogs/TF_PesquisaGlobal.h"
 
 #include <QAction>
-#include <QShowEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +15,8 @@
 #include "dialogs/TitleSort.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
+
+namespace dialogs {
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
@@ -37,7 +38,7 @@ QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent
 }  // namespace
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
-    : QDialog(parent),
+    : SearchDialog(parent),
       edtPesquisa(new QLineEdit(this)),
       RadioConteudo(radio("RadioConteudo", QStringLiteral("Conteúdo"), this)),
       RadioIniciado(radio("RadioIniciado", QStringLiteral("Iniciado por"), this)),
@@ -85,55 +86,38 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 }
 
 std::optional<QString> TF_PesquisaGlobal::Open() {
-    try {
+    openModal([this] {
         edtPesquisa->setText(WordSearch);
         results_.clear();
         chosen_.reset();
-        showError_ = nullptr;
-        exec();
-        WordSearch.clear();
-        Query.close();
-        Model->clear();
-        if (showError_) std::rethrow_exception(std::exchange(showError_, nullptr));
-        return std::exchange(chosen_, std::nullopt);
-    } catch (...) {
-        WordSearch.clear();
-        Query.close();
-        Model->clear();
-        throw;
-    }
+    });
+    return std::exchange(chosen_, std::nullopt);
+}
+
+void TF_PesquisaGlobal::closeSearch() {
+    WordSearch.clear();
+    query_.close();
+    Model->clear();
 }
 
 QString TF_PesquisaGlobal::GetResults(int n) const {
     return n >= 1 && n <= results_.size() ? results_.at(n - 1) : QString();
 }
 
-void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) return;  // restored from minimised: not a new showing
+bool TF_PesquisaGlobal::startShowing() {
     edtPesquisa->setFocus();
-    QMetaObject::invokeMethod(this, &TF_PesquisaGlobal::firstSearch, Qt::QueuedConnection);
-}
-
-void TF_PesquisaGlobal::firstSearch() {
-    if (!isVisible()) return;
-    try {
-        B_PesquisarClick();
-    } catch (...) {
-        showError_ = std::current_exception();
-        done(Rejected);
-    }
+    return true;
 }
 
 void TF_PesquisaGlobal::showRows() {
     std::vector<int> bindings;
-    for (int i = 0; i < Query.fieldCount(); ++i) bindings.push_back(i);
+    for (int i = 0; i < query_.fieldCount(); ++i) bindings.push_back(i);
     if (static_cast<int>(bindings.size()) != Model->columnCount()) {
         Model->setBindings(bindings);
-        Model->setResult(Query.result());
-        Grid->fitColumns(Query.fieldCount());
+        Model->setResult(query_.result());
+        Grid->fitColumns(query_.fieldCount());
     } else {
-        Model->setResult(Query.result());
+        Model->setResult(query_.result());
     }
     Grid->setCurrentRow(0);
 }
@@ -148,9 +132,9 @@ void TF_PesquisaGlobal::B_PesquisarClick() {
     else
         pattern = '%' + text;
     BusyCursor busy;
-    Query.setParam(QStringLiteral("WordSearch"), pattern);
+    query_.setParam(QStringLiteral("WordSearch"), pattern);
     try {
-        Query.open();
+        query_.open();
     } catch (...) {
         Model->clear();
         throw;
@@ -161,17 +145,17 @@ void TF_PesquisaGlobal::B_PesquisarClick() {
 void TF_PesquisaGlobal::TitleClick(int column) {
     const int bound = Model->binding(column);
     if (bound == SearchResultModel::kUnbound) return;
-    const QString previous = Query.sql();
+    const QString previous = query_.sql();
     // setSql keeps the bound values, so the search carries over to the new statement.
-    Query.setSql(statementSortedBy(previous, Model->result().columns[static_cast<size_t>(bound)].name));
+    query_.setSql(statementSortedBy(previous, Model->result().columns[static_cast<size_t>(bound)].name));
     BusyCursor busy;
     try {
-        Query.open();
+        query_.open();
     } catch (const std::exception& e) {
         qWarning("Erro no filtro: %s", e.what());
         platform::showError(QStringLiteral("Erro no filtro!"));
-        Query.setSql(previous);
-        Query.open();
+        query_.setSql(previous);
+        query_.open();
         showRows();
         return;
     }
@@ -207,3 +191,5 @@ void TF_PesquisaGlobal::GridDblClick(int row) {
     Grid->setCurrentRow(row);
     B_OKClick();
 }
+
+}  // namespace dialogs

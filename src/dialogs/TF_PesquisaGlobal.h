@@ -1,26 +1,29 @@
 #pragma once
-// The classic search: the caller prepares Query (its statement takes the parameter :WordSearch)
+// The classic search: the caller prepares query() (its statement takes the parameter :WordSearch)
 // and sets ResultField, then calls Open. Kept alive for the whole life of the module; created
 // hidden.
-#include <QDialog>
 #include <QStringList>
-#include <exception>
 #include <optional>
 
+#include "dialogs/SearchDialog.h"
 #include "sql/Query.h"
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace dialogs {
+
 class SearchGrid;
 class SearchResultModel;
 
-class TF_PesquisaGlobal : public QDialog {
+class TF_PesquisaGlobal : public SearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
 
-    sql::Query Query;
+    // The search's statement and its values, prepared by the caller.
+    sql::Query& query() { return query_; }
     int ResultField = 1;  // 1-based column returned by Open
     QString WordSearch;   // text the search box starts with; cleared by Open
 
@@ -46,16 +49,19 @@ public:
     SearchGrid* const Grid;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool startShowing() override;
+    void search() override { B_PesquisarClick(); }
+    void closeSearch() override;
 
 private:
-    void firstSearch();
     void showRows();
 
+    sql::Query query_;
     QStringList results_;
     std::optional<QString> chosen_;
-    std::exception_ptr showError_;
 };
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
+
+}  // namespace dialogs

@@ -2,6 +2,8 @@
 
 #include "dialogs/SearchPredicate.h"
 
+namespace dialogs {
+
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
@@ -16,3 +18,5 @@ std::optional<QString> TF_PesquisaGlobal2::Open(const QString& statement, int re
                                                 int defaultOperator, int defaultField) {
     return run(statement, resultField, {}, style, defaultOperator, defaultField);
 }
+
+}  // namespace dialogs

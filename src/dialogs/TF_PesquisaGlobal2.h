@@ -3,6 +3,8 @@
 // life of the module; created hidden.
 #include "dialogs/WordSearchDialog.h"
 
+namespace dialogs {
+
 class TF_PesquisaGlobal2 : public WordSearchDialog {
     Q_OBJECT
 public:
@@ -16,3 +18,5 @@ public:
 };
 
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+
+}  // namespace dialogs

@@ -2,6 +2,8 @@
 
 #include "dialogs/SearchPredicate.h"
 
+namespace dialogs {
+
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
@@ -17,3 +19,5 @@ std::optional<QString> TF_PesquisaGlobal5::Open(const QString& statement, int re
                                                 int defaultOperator, int defaultField) {
     return run(statement, resultField, orderField, style, defaultOperator, defaultField);
 }
+
+}  // namespace dialogs

@@ -3,6 +3,8 @@
 // alive for the whole life of the module; created hidden.
 #include "dialogs/WordSearchDialog.h"
 
+namespace dialogs {
+
 class TF_PesquisaGlobal5 : public WordSearchDialog {
     Q_OBJECT
 public:
@@ -16,3 +18,5 @@ public:
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+
+}  // namespace dialogs

@@ -1,7 +1,6 @@
 #include "dialogs/TF_PesquisaGlobal5Report.h"
 
 #include <QAction>
-#include <QShowEvent>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,6 +13,8 @@
 #include "dialogs/SearchResultModel.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
+
+namespace dialogs {
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
@@ -38,7 +39,7 @@ int columnIndex(const std::vector<sql::Column>& columns, const QString& name) {
 }  // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
-    : QDialog(parent),
+    : SearchDialog(parent),
       Bar(new SearchBar({kIniciado, kFinalizado, kContendo, "=", "<", "<=", ">", ">=", "<>"}, this)),
       pnlAtivo(new QWidget(this)),
       chkAtivos(new QCheckBox(QStringLiteral("Ativos"), pnlAtivo)),
@@ -120,7 +121,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
 }
 
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
-    try {
+    openModal([this] {
         multiple_ = parametrosPesquisa.utilizaMultiplasSelecao;
         resultField_ = parametrosPesquisa.ResultField.toInt();
         callerSql_ = parametrosPesquisa.Sql;
@@ -131,11 +132,11 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         if (guessed) active = QStringLiteral("ATIVO");
 
         statement_ = SearchStatement(kWrapper, callerSql_);
-        Query.setSql(statement_.text());
-        Query.clearParams();
-        Query.open();
+        query_.setSql(statement_.text());
+        query_.clearParams();
+        query_.open();
 
-        const auto& columns = Query.columns();
+        const auto& columns = query_.columns();
         const int activeIndex = active.isEmpty() ? SearchResultModel::kUnbound : columnIndex(columns, active);
         // "ATIVO" found only in the text (a condition, another column's name) is no filter column.
         if (guessed && activeIndex == SearchResultModel::kUnbound) active.clear();
@@ -149,7 +150,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         Model->setBindings(bindings);
         Model->setCheckColumn(multiple_ ? 0 : SearchResultModel::kUnbound);
         Model->setActiveColumn(activeFilter_ ? activeIndex : SearchResultModel::kUnbound);
-        Model->setResult(Query.result());
+        Model->setResult(query_.result());
 
         QStringList names;
         for (const sql::Column& c : columns) {
@@ -162,43 +163,23 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         Grid->fitColumns(static_cast<int>(names.size()));
         Grid->setColumnHidden(kGrdAtivo, true);
         Bar->preselect(parametrosPesquisa.DefaultField.toInt(), parametrosPesquisa.DefaultOperator.toInt());
-
         chosen_.reset();
-        showError_ = nullptr;
-        exec();
-        Query.close();
-        Model->clear();
-        if (showError_) std::rethrow_exception(std::exchange(showError_, nullptr));
-        parametrosPesquisa.reset();
-        return std::exchange(chosen_, std::nullopt);
-    } catch (...) {
-        Query.close();
-        Model->clear();
-        parametrosPesquisa.reset();
-        throw;
-    }
+    });
+    return std::exchange(chosen_, std::nullopt);
 }
 
-void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) return;  // restored from minimised: not a new showing
+void TF_PesquisaGlobal5Report::closeSearch() {
+    query_.close();
+    Model->clear();
+    parametrosPesquisa.reset();
+}
+
+bool TF_PesquisaGlobal5Report::startShowing() {
     Bar->Word_Search->setFocus();
     Bar->Word_Search->selectAll();
     chkAtivos->setChecked(true);
     chkInativos->setChecked(false);
-    // After exec() has entered its loop, so that a single row can close the dialog at once.
-    QMetaObject::invokeMethod(this, &TF_PesquisaGlobal5Report::firstSearch, Qt::QueuedConnection);
-}
-
-void TF_PesquisaGlobal5Report::firstSearch() {
-    if (!isVisible()) return;
-    try {
-        B_LocalizaClick();
-    } catch (...) {
-        // Open() rethrows it to the caller, as an error while showing the dialog.
-        showError_ = std::current_exception();
-        done(Rejected);
-    }
+    return true;
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
@@ -217,17 +198,17 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
             where << "AND " + quotedColumn(activeColumn_) + " = 0";
     }
     statement_.setWhere(where);
-    Query.setSql(statement_.text());
-    Query.setParam(kSearchParam, condicao.value);
+    query_.setSql(statement_.text());
+    query_.setParam(kSearchParam, condicao.value);
     try {
-        Query.open();
+        query_.open();
     } catch (...) {
         Model->clear();
         throw;
     }
-    Model->setResult(Query.result());
+    Model->setResult(query_.result());
     Grid->setCurrentRow(0);
-    if (Query.recordCount() == 1) B_OKClick();
+    if (query_.recordCount() == 1) B_OKClick();
 }
 
 void TF_PesquisaGlobal5Report::B_OKClick() {
@@ -272,3 +253,5 @@ void TF_PesquisaGlobal5Report::GridDblClick(int row) {
     Grid->setCurrentRow(row);
     B_OKClick();
 }
+
+}  // namespace dialogs

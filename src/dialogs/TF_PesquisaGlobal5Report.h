@@ -1,10 +1,9 @@
 #pragma once
 // Word search with an active/inactive filter and multiple selection, configured through
 // parametrosPesquisa. Kept alive for the whole life of the module; created hidden.
-#include <QDialog>
-#include <exception>
 #include <optional>
 
+#include "dialogs/SearchDialog.h"
 #include "dialogs/SearchStatement.h"
 #include "dialogs/TParametrosPesquisa.h"
 #include "sql/Query.h"
@@ -12,11 +11,14 @@
 class QCheckBox;
 class QPushButton;
 class QWidget;
+
+namespace dialogs {
+
 class SearchBar;
 class SearchGrid;
 class SearchResultModel;
 
-class TF_PesquisaGlobal5Report : public QDialog {
+class TF_PesquisaGlobal5Report : public SearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
@@ -36,7 +38,7 @@ public:
     void GridDblClick(int row);
 
     // The statement of the last search, as run.
-    QString statementText() const { return Query.sql(); }
+    QString statementText() const { return query_.sql(); }
 
     SearchBar* const Bar;
     QWidget* const pnlAtivo;
@@ -54,17 +56,18 @@ public:
     SearchGrid* const Grid;
 
 protected:
-    void showEvent(QShowEvent* event) override;  // FormShow
-    void done(int result) override;              // FormCloseQuery
+    void done(int result) override;  // FormCloseQuery
+    bool startShowing() override;    // FormShow
+    void search() override { B_LocalizaClick(); }
+    void closeSearch() override;
 
 private:
     static constexpr int kGridColumns = 11;  // check box, nine data columns, grdAtivo
     static constexpr int kGrdAtivo = 10;
 
-    void firstSearch();
     void markAll(int how);  // 1: mark, 0: clear, -1: invert
 
-    sql::Query Query;
+    sql::Query query_;
     SearchStatement statement_;
     QString callerSql_;
     QString activeColumn_;  // as the result names it
@@ -72,7 +75,8 @@ private:
     bool multiple_ = false;
     int resultField_ = 1;
     std::optional<QStringList> chosen_;
-    std::exception_ptr showError_;
 };
 
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+
+}  // namespace dialogs

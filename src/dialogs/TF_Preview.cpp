@@ -19,6 +19,8 @@
 #include "dialogs/ReportViewer.h"
 #include "platform/Exceptions.h"
 
+namespace dialogs {
+
 namespace {
 
 const QString kLarguraPagina = QStringLiteral("Largura da Página");
@@ -158,7 +160,7 @@ void TF_Preview::Execute(TReport& report) {
 void TF_Preview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // restored from minimised: not a new showing
-    Executed = false;
+    executed_ = false;
     {
         // The viewer already starts at page width: select the item without applying it again.
         const QSignalBlocker block(cbZoom);
@@ -201,9 +203,9 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_Preview::NumEdit1Enter() {
-    if (Executed) return;
+    if (executed_) return;
     ppViewer1->render();
-    Executed = true;
+    executed_ = true;
 }
 
 void TF_Preview::NumEdit1Exit() {
@@ -295,3 +297,5 @@ void TF_Preview::Imprime1Click() { B_ImprimeClick(); }
 void TF_Preview::Irparapgina1Click() { NumEdit1->setFocus(); }
 void TF_Preview::Zoom1Click() { cbZoom->setFocus(); }
 void TF_Preview::Sair1Click() { close(); }
+
+}  // namespace dialogs

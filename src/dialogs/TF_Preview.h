@@ -10,6 +10,9 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class QWidget;
+
+namespace dialogs {
+
 class ReportViewer;
 class TReport;
 
@@ -58,5 +61,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool Executed = false;
+    bool executed_ = false;
 };
+
+}  // namespace dialogs

@@ -18,6 +18,12 @@
 #include "platform/PictureMask.h"
 #include "sql/SqlText.h"
 
+namespace dialogs {
+
+using database::DataHoraServidor;
+using database::EmpresaAtual;
+using database::NomeEmpresa;
+
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(PrinterFactory printers,
                                                                                    QWidget* parent)
     : TF_Single_Form5(parent), printers_(std::move(printers)) {
@@ -128,3 +134,5 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
     Relatorio.pplbEmpresa = sEmpresaContabil;
     Relatorio.pplbPeriodo = sPeriodoContabil;
 }
+
+}  // namespace dialogs

@@ -12,6 +12,9 @@
 class QLabel;
 class QPrinter;
 class QTableView;
+
+namespace dialogs {
+
 class TInconsistenciaModel;
 
 // Makes the printer a report goes to; the default is the system's default printer.
@@ -47,3 +50,5 @@ private:
     TInconsistenciaModel* model_;
     QWidget* rodape_;
 };
+
+}  // namespace dialogs

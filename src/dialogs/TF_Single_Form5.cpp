@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+namespace dialogs {
+
 namespace {
 
 QAbstractItemView* gridOf(QWidget* w) { return qobject_cast<QAbstractItemView*>(w); }
@@ -93,3 +95,5 @@ bool TF_Single_Form5::FormKeyPress(QWidget* focused, QKeyEvent* event) {
     focusNextChild();
     return true;
 }
+
+}  // namespace dialogs

@@ -6,6 +6,8 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 
+namespace dialogs {
+
 class TF_Single_Form5 : public TF_Global_Form5 {
     Q_OBJECT
 public:
@@ -28,3 +30,5 @@ private:
     // true when the key is used up here.
     bool FormKeyPress(QWidget* focused, QKeyEvent* event);
 };
+
+}  // namespace dialogs

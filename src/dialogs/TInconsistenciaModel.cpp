@@ -3,6 +3,8 @@
 #include "platform/DateFormat.h"
 #include "sql/Query.h"
 
+namespace dialogs {
+
 TInconsistenciaModel::TInconsistenciaModel(const sql::Query& query, std::vector<Coluna> colunas,
                                            QObject* parent)
     : QAbstractTableModel(parent), query_(query), colunas_(std::move(colunas)) {
@@ -45,3 +47,5 @@ QVariant TInconsistenciaModel::headerData(int section, Qt::Orientation orientati
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     return {};
 }
+
+}  // namespace dialogs

@@ -8,6 +8,8 @@ namespace sql {
 class Query;
 }
 
+namespace dialogs {
+
 class TInconsistenciaModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -31,3 +33,5 @@ private:
     std::vector<Coluna> colunas_;
     std::vector<int> indices_;  // field index per column, -1 when the query lacks it
 };
+
+}  // namespace dialogs

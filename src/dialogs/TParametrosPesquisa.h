@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace dialogs {
+
 enum pgStyle { pgSingle, pgWordSearch };
 
 struct TParametrosPesquisa {
@@ -16,3 +18,5 @@ struct TParametrosPesquisa {
 
     void reset() { *this = TParametrosPesquisa{}; }
 };
+
+}  // namespace dialogs

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace dialogs {
+
 QString ArquivoSomErro() {
     const QString configured = qEnvironmentVariable("ESTEIRA_SOM_ERRO");
     if (!configured.isEmpty()) return configured;
@@ -10,3 +12,5 @@ QString ArquivoSomErro() {
 }
 
 bool TPlayerErro::Play() { return false; }
+
+}  // namespace dialogs

@@ -2,6 +2,8 @@
 // The error sound of the standard message window.
 #include <QString>
 
+namespace dialogs {
+
 // The wave file to play: the environment variable ESTEIRA_SOM_ERRO when it is set, else
 // "Erro.wav" in the program's folder.
 QString ArquivoSomErro();
@@ -15,3 +17,5 @@ public:
 
     bool Play();
 };
+
+}  // namespace dialogs

@@ -10,6 +10,8 @@
 
 #include "platform/DateFormat.h"
 
+namespace dialogs {
+
 namespace {
 
 struct Coluna {
@@ -174,3 +176,5 @@ void TRelatorioInconsistencia::Print(QPrinter& printer, const std::vector<TLinha
     pagina.terminar();
     p.end();
 }
+
+}  // namespace dialogs

@@ -10,6 +10,8 @@
 
 class QPrinter;
 
+namespace dialogs {
+
 struct TLinhaInconsistencia {
     QString empresa;
     QString especie;
@@ -30,3 +32,5 @@ public:
     // Throws std::runtime_error when the printer cannot start a job.
     void Print(QPrinter& printer, const std::vector<TLinhaInconsistencia>& linhas);
 };
+
+}  // namespace dialogs

@@ -2,6 +2,8 @@
 
 #include "dialogs/SearchStatement.h"
 
+namespace dialogs {
+
 QString statementSortedBy(const QString& statement, const QString& column) {
     // Case-insensitive search keeps the positions of the original text (no case mapping that
     // changes its length).
@@ -29,3 +31,5 @@ QString statementSortedBy(const QString& statement, const QString& column) {
     }
     return sorted;
 }
+
+}  // namespace dialogs

@@ -1,7 +1,6 @@
 #include "dialogs/WordSearchDialog.h"
 
 #include <QAction>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -13,6 +12,8 @@
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"
 #include "platform/Exceptions.h"
+
+namespace dialogs {
 
 namespace {
 
@@ -31,7 +32,7 @@ bool isRowId(const QString& name) { return name.compare(QLatin1String("ROWID"), 
 }  // namespace
 
 WordSearchDialog::WordSearchDialog(const WordSearchKind& kind, QWidget* parent)
-    : QDialog(parent),
+    : SearchDialog(parent),
       Bar(new SearchBar(kind.operators, this)),
       B_OK(button("B_OK", QStringLiteral("&OK"), {}, this)),
       B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), {}, this)),
@@ -81,16 +82,16 @@ WordSearchDialog::WordSearchDialog(const WordSearchKind& kind, QWidget* parent)
 std::optional<QString> WordSearchDialog::run(const QString& statement, int resultField,
                                              const QString& orderField, pgStyle style,
                                              int defaultOperator, int defaultField) {
-    try {
+    openModal([&] {
         resultField_ = resultField;
         style_ = style;
         statement_ = SearchStatement(kWrapper, statement);
         if (!orderField.isEmpty()) statement_.setOrderBy({"ORDER BY " + quotedColumn(orderField)});
-        Query.setSql(statement_.text());
-        Query.clearParams();
-        Query.open();
+        query_.setSql(statement_.text());
+        query_.clearParams();
+        query_.open();
 
-        const auto& columns = Query.columns();
+        const auto& columns = query_.columns();
         std::vector<int> bindings;
         QStringList names;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -99,77 +100,59 @@ std::optional<QString> WordSearchDialog::run(const QString& statement, int resul
             if (!isRowId(columns[i].name)) names << columns[i].name;
         }
         Model->setBindings(bindings);
-        Model->setResult(Query.result());
+        Model->setResult(query_.result());
         Grid->setCurrentRow(0);
         Bar->setColumns(names);
         Grid->fitColumns(static_cast<int>(names.size()));
         Bar->preselect(defaultField, defaultOperator);
         Bar->setVisible(style_ == pgWordSearch);
         B_Localiza->setVisible(style_ == pgWordSearch);
-
         chosen_.reset();
-        showError_ = nullptr;
-        exec();
-        Query.close();
-        Model->clear();
-        if (showError_) std::rethrow_exception(std::exchange(showError_, nullptr));
-        return std::exchange(chosen_, std::nullopt);
-    } catch (...) {
-        Query.close();
-        Model->clear();
-        throw;
-    }
+    });
+    return std::exchange(chosen_, std::nullopt);
 }
 
-void WordSearchDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) return;  // restored from minimised: not a new showing
+void WordSearchDialog::closeSearch() {
+    query_.close();
+    Model->clear();
+}
+
+bool WordSearchDialog::startShowing() {
     if (style_ != pgWordSearch) {
         Grid->setFocus();
-        return;
+        return false;
     }
     Bar->Word_Search->setFocus();
     Bar->Word_Search->selectAll();
-    // After exec() has entered its loop, so that a single row can close the dialog at once.
-    QMetaObject::invokeMethod(this, &WordSearchDialog::firstSearch, Qt::QueuedConnection);
-}
-
-void WordSearchDialog::firstSearch() {
-    if (!isVisible()) return;
-    try {
-        B_LocalizaClick();
-    } catch (...) {
-        showError_ = std::current_exception();
-        done(Rejected);
-    }
+    return true;
 }
 
 void WordSearchDialog::reopen() {
     BusyCursor busy;
     try {
-        Query.open();
+        query_.open();
     } catch (...) {
         Model->clear();
         throw;
     }
-    Model->setResult(Query.result());
+    Model->setResult(query_.result());
     Grid->setCurrentRow(0);
 }
 
 void WordSearchDialog::B_LocalizaClick() {
     const TPredicado condicao = Bar->condicao();
     statement_.setWhere({condicao.text});
-    Query.setSql(statement_.text());
-    Query.setParam(kSearchParam, condicao.value);
+    query_.setSql(statement_.text());
+    query_.setParam(kSearchParam, condicao.value);
     reopen();
-    if (kind_.autoConfirm && Query.recordCount() == 1) B_OKClick();
+    if (kind_.autoConfirm && query_.recordCount() == 1) B_OKClick();
 }
 
 void WordSearchDialog::TitleClick(int gridColumn) {
     const int column = Model->binding(gridColumn);
     if (column == SearchResultModel::kUnbound) return;
     statement_.setOrderBy({"ORDER BY " + quotedColumn(Model->result().columns[static_cast<size_t>(column)].name)});
-    Query.setSql(statement_.text());  // the search value stays bound
+    query_.setSql(statement_.text());  // the search value stays bound
     reopen();
 }
 
@@ -194,3 +177,5 @@ void WordSearchDialog::GridDblClick(int row) {
     Grid->setCurrentRow(row);
     B_OKClick();
 }
+
+}  // namespace dialogs

@@ -1,15 +1,17 @@
 #pragma once
 // Word search on any column of a caller's statement, sorting by a clicked column title, one value
 // returned. The common part of TF_PesquisaGlobal5 and TF_PesquisaGlobal2.
-#include <QDialog>
-#include <exception>
 #include <optional>
 
+#include "dialogs/SearchDialog.h"
 #include "dialogs/SearchStatement.h"
 #include "dialogs/TParametrosPesquisa.h"
 #include "sql/Query.h"
 
 class QPushButton;
+
+namespace dialogs {
+
 class SearchBar;
 class SearchGrid;
 class SearchResultModel;
@@ -20,7 +22,7 @@ struct WordSearchKind {
     bool autoConfirm;        // a search that finds one row confirms it
 };
 
-class WordSearchDialog : public QDialog {
+class WordSearchDialog : public SearchDialog {
     Q_OBJECT
 public:
     void B_LocalizaClick();
@@ -29,7 +31,7 @@ public:
     void TitleClick(int gridColumn);
     void GridDblClick(int row);
 
-    QString statementText() const { return Query.sql(); }
+    QString statementText() const { return query_.sql(); }
 
     SearchBar* const Bar;
     QPushButton* const B_OK;
@@ -45,18 +47,20 @@ protected:
     std::optional<QString> run(const QString& statement, int resultField, const QString& orderField,
                                pgStyle style, int defaultOperator, int defaultField);
 
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool startShowing() override;
+    void search() override { B_LocalizaClick(); }
+    void closeSearch() override;
 
 private:
-    void firstSearch();
     void reopen();
 
     WordSearchKind kind_;
-    sql::Query Query;
+    sql::Query query_;
     SearchStatement statement_;
     int resultField_ = 1;
     pgStyle style_ = pgWordSearch;
     std::optional<QString> chosen_;
-    std::exception_ptr showError_;
 };
+
+}  // namespace dialogs

@@ -17,6 +17,21 @@
 #include "sql/Connection.h"
 #include "station/TF_ProducaoAutomatizada.h"
 
+using database::DataHoraServidor;
+using dialogs::ExibirMensagemPadrao;
+using dialogs::F_Erro;
+using dialogs::F_PesquisaGlobal;
+using dialogs::F_PesquisaGlobal2;
+using dialogs::F_PesquisaGlobal5;
+using dialogs::F_PesquisaGlobal5Report;
+using dialogs::TF_Erro;
+using dialogs::TF_PesquisaGlobal;
+using dialogs::TF_PesquisaGlobal2;
+using dialogs::TF_PesquisaGlobal5;
+using dialogs::TF_PesquisaGlobal5Report;
+using station::F_ProducaoAutomatizada;
+using station::TF_ProducaoAutomatizada;
+
 namespace host {
 namespace {
 

@@ -13,6 +13,11 @@
 #include "platform/AnsiCodec.h"
 
 namespace labels {
+
+using database::HexParaTexto;
+using database::EmpresaAtual;
+using database::NomeTerminal;
+using database::MarcarUsoLayout;
 namespace {
 
 // Every statement of template printing runs on the main database.

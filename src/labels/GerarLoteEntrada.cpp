@@ -7,6 +7,8 @@
 #include "platform/PictureMask.h"
 
 namespace labels {
+
+using database::ProximoSequencial;
 namespace {
 
 const QString kMensagemProducao = QStringLiteral("Gerado Lote Entrada (Saída de Produção)");

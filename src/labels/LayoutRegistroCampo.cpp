@@ -18,6 +18,9 @@
 
 namespace labels {
 
+using database::HexParaTexto;
+using database::MarcarUsoLayout;
+
 namespace {
 
 constexpr int kMaximoRenomeacoes = 10;

@@ -6,6 +6,8 @@
 #include "platform/Exceptions.h"
 
 namespace labels {
+
+using database::ProximoSequencial;
 namespace {
 
 void liberarLista(TEtiqueta& e) {

@@ -8,6 +8,9 @@
 #include "sql/SqlText.h"
 
 namespace labels {
+
+using database::BuscaValor;
+using database::ProximoSequencial;
 namespace {
 
 // The factory code as a number, in the process's number format; blank or not a number throws.

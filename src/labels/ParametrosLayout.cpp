@@ -6,6 +6,10 @@
 #include "sql/Tokenizer.h"
 
 namespace labels {
+
+using database::BuscaValor;
+using database::EmpresaAtual;
+using database::NomeTerminal;
 namespace {
 
 enum class Escopo {

@@ -8,6 +8,9 @@
 #include "platform/PictureMask.h"
 
 namespace labels {
+
+using database::BuscaValor;
+using database::DataHoraServidor;
 namespace {
 
 using validacao::rejeitar;

@@ -13,6 +13,8 @@
 #include "platform/MessageService.h"
 #include "sql/SqlText.h"
 
+namespace station {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Tabela de Erros do PLC / ERP");
@@ -66,7 +68,7 @@ double rowHeight(const ErrorTableReport::Row& row) {
 }  // namespace
 
 ErrorTableReport::ErrorTableReport(LogoSource logo)
-    : logoSource_(logo ? std::move(logo) : LogoSource(&LogotipoEmpresa)) {
+    : logoSource_(logo ? std::move(logo) : LogoSource(&database::LogotipoEmpresa)) {
     Q_ListError.setSql(sql::sqlText(QStringLiteral(":/station/lista_erros.sql")));
 }
 
@@ -167,7 +169,7 @@ void ImprimirTabelaErros(ErrorTableReport& report, ReportDevice device, QWidget*
     report.reopen();
     if (device == ReportDevice::Screen) {
         // Released when Execute returns or throws.
-        const auto preview = std::make_unique<TF_Preview>(owner);
+        const auto preview = std::make_unique<dialogs::TF_Preview>(owner);
         preview->Execute(report);
         return;
     }
@@ -184,3 +186,5 @@ void GravarTabelaErrosPdf(ErrorTableReport& report, const QString& path) {
     report.reopen();
     report.writePdf(path, kTitle);
 }
+
+}  // namespace station

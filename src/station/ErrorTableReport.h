@@ -15,7 +15,9 @@
 class QPrinter;
 class QWidget;
 
-class ErrorTableReport : public TReport {
+namespace station {
+
+class ErrorTableReport : public dialogs::TReport {
 public:
     using LogoSource = std::function<std::optional<QImage>()>;
 
@@ -70,3 +72,5 @@ void ImprimirTabelaErros(ErrorTableReport& report, ReportDevice device, QWidget*
 
 // The same table written to a PDF file.
 void GravarTabelaErrosPdf(ErrorTableReport& report, const QString& path);
+
+}  // namespace station

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace station {
+
 TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(parent) {
@@ -12,3 +14,5 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(pare
     layout->addWidget(new QLabel("Produção Automatizada", this));
     resize(800, 600);
 }
+
+}  // namespace station

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+namespace station {
+
 // The automated production station window.
 class TF_ProducaoAutomatizada : public QDialog {
     Q_OBJECT
@@ -10,3 +12,5 @@ public:
 
 // The most recently created station window; not cleared when that window is destroyed.
 extern TF_ProducaoAutomatizada* F_ProducaoAutomatizada;
+
+}  // namespace station

@@ -8,6 +8,8 @@
 #include "sql/Error.h"
 #include "sql/Query.h"
 
+namespace database {
+
 using sql::Value;
 
 TEST(HexParaTexto, DecodesLittleEndianUnitsAndStopsAtABadPair) {
@@ -172,3 +174,5 @@ TEST_F(KorvaHelpers, LayoutUseIsStampedOnTheNamedDatabase) {
     EXPECT_TRUE(rs.rows[1][1].isNull());
     EXPECT_THROW(MarcarUsoLayout("Outra_Base", 7), sql::Error);
 }
+
+}  // namespace database

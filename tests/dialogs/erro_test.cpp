@@ -2,21 +2,21 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QEventLoop>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
-#include <thread>
 
 #include "support/PlantFixture.h"
 #include "support/ModalDriver.h"
+#include "support/WorkerLoop.h"
 #include "dialogs/TF_Erro.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 #include "sql/Error.h"
 
+namespace dialogs {
 namespace {
 
 std::exception_ptr databaseError(const QString& text) { return std::make_exception_ptr(sql::Error(text)); }
@@ -50,7 +50,7 @@ TEST_F(ErrorWindow, ShowsTheOperatorWordingAndCopiesTheTechnicalText) {
         window.SpeedButton1->click();
     });
     window.Translate(databaseError(technical));
-    ASSERT_EQ(driver.shown, 1);
+    ASSERT_EQ(driver.shown(), 1);
     EXPECT_EQ(memo, QString::fromUtf8("Lote bloqueado para produção.\nConsulte o PCP."));
     EXPECT_EQ(clipboard, QString::fromUtf8("****** Mensagem Exibida ******\n"
                                            "Lote bloqueado para produção.\n"
@@ -80,7 +80,7 @@ TEST_F(ErrorWindow, EnterFromTheContextMenuClosesLikeOk) {
         window.setResult(-1);
         ModalDriver driver([&](QDialog*) { c.close(window); });
         window.Translate(databaseError("ORA-00942: table or view does not exist"));
-        EXPECT_EQ(driver.shown, 1);
+        EXPECT_EQ(driver.shown(), 1);
         EXPECT_EQ(window.result(), QDialog::Accepted);
     }
 }
@@ -111,7 +111,7 @@ TEST_F(ErrorWindow, NonInteractiveRunRecordsTheWordingWithoutAWindow) {
     ModalDriver driver([](QDialog* d) { d->reject(); });
     window.Translate(databaseError("ORA-00942: table or view does not exist"));
     window.Translate(std::make_exception_ptr(42));
-    EXPECT_EQ(driver.shown, 0);
+    EXPECT_EQ(driver.shown(), 0);
     const auto messages = recorded();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, kTableMissing);
@@ -124,7 +124,7 @@ TEST_F(ErrorWindow, SilentAbortIsNotShown) {
     ModalDriver driver([](QDialog* d) { d->reject(); });
     window.Translate(std::make_exception_ptr(platform::SilentAbort()));
     window.Translate(nullptr);
-    EXPECT_EQ(driver.shown, 0);
+    EXPECT_EQ(driver.shown(), 0);
     EXPECT_TRUE(recorded().empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ErrorWindow, AnErrorWhileTheWindowIsUpOpensAnotherOne) {
         w->SpeedButton1->click();
     });
     window.Translate(databaseError("ORA-00942: table or view does not exist"));
-    ASSERT_EQ(driver.shown, 2);
+    ASSERT_EQ(driver.shown(), 2);
     EXPECT_EQ(texts, (std::vector<QString>{
                          kTableMissing,
                          QString::fromUtf8("Campo obrigatório não informado! Verifique os dados informados."),
@@ -157,16 +157,11 @@ TEST_F(ErrorWindow, ErrorsFromOtherThreadsAreShownOnTheMainThread) {
         onMainThread = platform::isMainThread();
         d->accept();
     });
-    QEventLoop loop;
-    std::thread worker([&] {
-        window.Translate(databaseError("ORA-00942: table or view does not exist"));
-        platform::queue([&loop] { loop.quit(); });
-    });
-    loop.exec();
-    worker.join();
-    EXPECT_EQ(driver.shown, 1);
+    runOnWorker([&] { window.Translate(databaseError("ORA-00942: table or view does not exist")); });
+    EXPECT_EQ(driver.shown(), 1);
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(window.Memo1->toPlainText(), kTableMissing);
 }
 
 }  // namespace
+}  // namespace dialogs

@@ -17,6 +17,7 @@
 #include "platform/FormatSettings.h"
 #include "sql/Error.h"
 
+namespace dialogs {
 namespace {
 
 platform::FormatSettings brazilian() {
@@ -96,7 +97,7 @@ TEST_F(Accounting, OnlineAccountingFailureListsAndPrintsItsInconsistencies) {
     });
     erro.Translate(std::make_exception_ptr(sql::Error("ORA-20100: CTB_ONLINE: conta 1.1.2 sem saldo\nORA-06512: at line 1")));
 
-    ASSERT_EQ(driver.shown, 1);  // the inconsistencies only: the error itself is not shown
+    ASSERT_EQ(driver.shown(), 1);  // the inconsistencies only: the error itself is not shown
     EXPECT_EQ(title, QString::fromUtf8("Inconsistências Contábeis"));
     EXPECT_EQ(headers, QString::fromUtf8("Empresa|Data|Chave|Espécie|Documento|Descrição").split('|'));
     ASSERT_EQ(grid.size(), 2u);  // by date
@@ -157,7 +158,7 @@ TEST_F(Accounting, FailureWithoutInconsistenciesShowsNothing) {
     InteractiveScope interactive;
     ModalDriver driver([](QDialog* d) { d->reject(); });
     erro.Translate(std::make_exception_ptr(sql::Error("ORA-20100: CTB_ONLINE")));
-    EXPECT_EQ(driver.shown, 0);
+    EXPECT_EQ(driver.shown(), 0);
     EXPECT_TRUE(platform::recordedMessages().empty());
 }
 
@@ -232,3 +233,4 @@ TEST(InconsistencyReport, RunsOverPagesWithHeaderAndFooterOnEach) {
 }
 
 }  // namespace
+}  // namespace dialogs

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <thread>
 
 #include "support/TempDir.h"
 #include "support/ModalDriver.h"
+#include "support/WorkerLoop.h"
 #include "dialogs/TF_MensagemPadrao.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 
+namespace dialogs {
 namespace {
 
 struct Shown {
@@ -68,7 +68,7 @@ TEST_F(MensagemPadrao, ShowsTheTrimmedTextWithOkOnlyInBoldRedVerdana) {
             QTest::keyClick(w, Qt::Key_Return);  // the default button
         });
         ExibirMensagemPadrao(QString::fromUtf8(c.text), c.size, false);
-        ASSERT_EQ(driver.shown, 1);
+        ASSERT_EQ(driver.shown(), 1);
         EXPECT_EQ(shown.text, QString::fromUtf8(c.shown));
         EXPECT_EQ(shown.font.pointSize(), c.size);
         EXPECT_TRUE(shown.font.bold());
@@ -153,7 +153,7 @@ TEST_F(MensagemPadrao, WaveFileComesFromTheEnvironmentAndAMissingOneStillOpens) 
     });
     ExibirMensagemPadrao("Balança sem comunicação", 16, true);
     qunsetenv("ESTEIRA_SOM_ERRO");
-    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(driver.shown(), 1);
     EXPECT_EQ(file, missing);
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(ArquivoSomErro().endsWith("/Erro.wav"));
@@ -163,7 +163,7 @@ TEST_F(MensagemPadrao, NonInteractiveRunRecordsTheTrimmedMessage) {
     platform::setInteractive(false);
     ModalDriver driver([](QDialog* d) { d->reject(); });
     ExibirMensagemPadrao("  Etiqueta não impressa  ", 18, true);
-    EXPECT_EQ(driver.shown, 0);
+    EXPECT_EQ(driver.shown(), 0);
     const auto messages = platform::recordedMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], (platform::RecordedMessage{platform::MessageKind::Standard, "",
@@ -183,24 +183,20 @@ TEST_F(MensagemPadrao, WorkerThreadsReachTheWindowOnTheMainThread) {
             shown = capture(static_cast<TF_MensagemPadrao*>(d));
             d->accept();
         });
-        QEventLoop loop;
         bool returned = false;
-        std::thread job([&] {
+        runOnWorker([&] {
             platform::showStandardMessage(" Lote fechado ", 22, false);
-            returned = true;  // read after join
-            platform::queue([&loop] { loop.quit(); });
+            returned = true;  // read after the worker has ended
         });
-        loop.exec();
-        job.join();
         EXPECT_TRUE(returned);
         if (interactive) {
-            EXPECT_EQ(driver.shown, 1);
+            EXPECT_EQ(driver.shown(), 1);
             EXPECT_TRUE(shown.onMainThread);
             EXPECT_EQ(shown.text, "Lote fechado");
             EXPECT_EQ(shown.font.pointSize(), 22);
             EXPECT_TRUE(platform::recordedMessages().empty());
         } else {
-            EXPECT_EQ(driver.shown, 0);
+            EXPECT_EQ(driver.shown(), 0);
             ASSERT_EQ(platform::recordedMessages().size(), 1u);
         }
     }
@@ -208,3 +204,4 @@ TEST_F(MensagemPadrao, WorkerThreadsReachTheWindowOnTheMainThread) {
 }
 
 }  // namespace
+}  // namespace dialogs

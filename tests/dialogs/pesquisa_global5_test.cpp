@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/ModalDriver.h"
 #include "support/SearchFixture.h"
 #include "dialogs/TF_PesquisaGlobal2.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
@@ -15,6 +16,7 @@
 #include "dialogs/SearchResultModel.h"
 #include "sql/Error.h"
 
+namespace dialogs {
 namespace {
 
 using PesquisaGlobal5 = SearchFixture;
@@ -44,36 +46,33 @@ TEST_F(PesquisaGlobal5, OperatorsInEachDialogsOrder) {
 
 TEST_F(PesquisaGlobal5, ASearchFindingOneRowConfirmsIt) {
     TF_PesquisaGlobal5 dialog;
-    // The first search on showing already finds one row.
-    {
-        SearchDialogDriver driver(dialog);
-        EXPECT_EQ(dialog.Open("select codigo, descricao from pesquisa_item where codigo = 2", 2), "Alcatra");
-        EXPECT_FALSE(driver.ran());
-    }
-    // A later one, typed by the operator.
-    SearchDialogDriver driver(dialog, [&] {
-        EXPECT_EQ(dialog.Model->rowCount(), 6);
+    ModalDriver driver(dialog, [&] {
+        EXPECT_EQ(dialog.Model->rowCount(), 6);  // after the first search: the null description is out
         dialog.Bar->Word_Search->setText("o'brien");
         QTest::keyClick(dialog.Bar->Word_Search, Qt::Key_F3);
     });
+    // The first search on showing already finds one row.
+    EXPECT_EQ(dialog.Open("select codigo, descricao from pesquisa_item where codigo = 2", 2), "Alcatra");
+    EXPECT_EQ(driver.shown(), 0);
+    // A later one, typed by the operator.
     EXPECT_EQ(dialog.Open("select codigo, descricao from pesquisa_item", 1), "3");
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 TEST_F(PesquisaGlobal5, TheSecondDialogNeverConfirmsByItselfAndEnterInTheGridDoes) {
     TF_PesquisaGlobal2 dialog;
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         ASSERT_EQ(dialog.Model->rowCount(), 1);
         dialog.Grid->setFocus();
         QTest::keyClick(dialog.Grid, Qt::Key_Return);
     });
     EXPECT_EQ(dialog.Open("select codigo, descricao from pesquisa_item where codigo = 6", 2), "maminha");
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 TEST_F(PesquisaGlobal5, TitleClickSortsAndTheSearchKeepsTheOrder) {
     TF_PesquisaGlobal5 dialog;
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         // ROWID is neither shown nor searched.
         EXPECT_EQ(items(dialog.Bar->ComboBox1), QStringList({"CODIGO", "DESCRICAO"}));
         EXPECT_TRUE(dialog.Grid->isColumnHidden(0));
@@ -99,13 +98,13 @@ TEST_F(PesquisaGlobal5, TitleClickSortsAndTheSearchKeepsTheOrder) {
 
 TEST_F(PesquisaGlobal5, SingleStyleListsTheStatementWithoutASearchBar) {
     TF_PesquisaGlobal5 dialog;
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         EXPECT_FALSE(dialog.Bar->isVisible());
         EXPECT_EQ(dialog.Model->rowCount(), 7);  // no first search: the null description stays
         dialog.B_Cancela->click();
     });
     EXPECT_EQ(dialog.Open("select codigo, descricao from pesquisa_item", 1, {}, pgSingle), std::nullopt);
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 TEST_F(PesquisaGlobal5, ACallerStatementThatFailsIsReportedAndNothingIsShown) {
@@ -113,8 +112,9 @@ TEST_F(PesquisaGlobal5, ACallerStatementThatFailsIsReportedAndNothingIsShown) {
     EXPECT_THROW(dialog.Open("select nada from pesquisa_item", 1), sql::Error);
     EXPECT_FALSE(dialog.isVisible());
     // The dialog still works afterwards.
-    SearchDialogDriver driver(dialog);
+    ModalDriver driver(dialog);
     EXPECT_EQ(dialog.Open("select codigo, descricao from pesquisa_item where codigo = 1", 1), "1");
 }
 
 }  // namespace
+}  // namespace dialogs

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "support/ModalDriver.h"
 #include "support/SearchFixture.h"
 #include "dialogs/TF_PesquisaGlobal5Report.h"
 #include "dialogs/SearchBar.h"
@@ -16,6 +17,7 @@
 #include "dialogs/SearchResultModel.h"
 #include "sql/Error.h"
 
+namespace dialogs {
 namespace {
 
 class PesquisaGlobal5Report : public SearchFixture {
@@ -39,7 +41,7 @@ protected:
 TEST_F(PesquisaGlobal5Report, AnAtivoColumnBringsTheActiveFilterAndPaintsInactiveRowsRed) {
     dialog.parametrosPesquisa.Sql = "select codigo, descricao, ativo from pesquisa_item";
     dialog.parametrosPesquisa.DefaultField = 1;
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         EXPECT_TRUE(dialog.pnlAtivo->isVisible());
         EXPECT_TRUE(dialog.chkAtivos->isChecked());
         EXPECT_FALSE(dialog.chkInativos->isChecked());
@@ -68,14 +70,15 @@ TEST_F(PesquisaGlobal5Report, AnAtivoColumnBringsTheActiveFilterAndPaintsInactiv
                   QString::fromUtf8("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         EXPECT_EQ(dialog.statementText(), before);
         EXPECT_EQ(shown(0), QStringList({"4", "5"}));
+        dialog.B_Cancela->click();
     });
     EXPECT_FALSE(dialog.Open().has_value());
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 TEST_F(PesquisaGlobal5Report, AtivoOnlyInTheStatementsConditionIsNoFilterColumn) {
     dialog.parametrosPesquisa.Sql = "select codigo, descricao from pesquisa_item where ativo = 0";
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         EXPECT_FALSE(dialog.pnlAtivo->isVisible());
         EXPECT_EQ(shown(0), QStringList({"4", "5"}));
         dialog.Grid->setCurrentRow(1);
@@ -88,9 +91,9 @@ TEST_F(PesquisaGlobal5Report, TheFirstSearchConfirmsASingleRowAtOnce) {
     // One active row: the dialog closes with it before the operator does anything.
     dialog.parametrosPesquisa.Sql = "select codigo, descricao, ativo from pesquisa_item where codigo in (3, 4)";
     dialog.parametrosPesquisa.ResultField = 2;
-    SearchDialogDriver driver(dialog);
+    ModalDriver driver(dialog);
     EXPECT_EQ(dialog.Open(), QStringList({"Costela O'Brien"}));
-    EXPECT_FALSE(driver.ran());
+    EXPECT_EQ(driver.shown(), 0);
 }
 
 TEST_F(PesquisaGlobal5Report, SearchTextsAreBoundAndNeverChangeTheStatement) {
@@ -120,14 +123,16 @@ TEST_F(PesquisaGlobal5Report, SearchTextsAreBoundAndNeverChangeTheStatement) {
         d.parametrosPesquisa.Sql = "select codigo, descricao from pesquisa_item";
         QStringList listed;
         QString statement;
-        SearchDialogDriver driver(d, [&] {
+        ModalDriver driver(d, [&] {
             (d.Bar->*c.caixa)->setChecked(true);
             d.Bar->ComboBox2->setCurrentText(c.op);
             d.Bar->Word_Search->setText(text);
             QTest::keyClick(d.Bar->Word_Search, Qt::Key_Return);
             statement = d.statementText();
-            if (d.isVisible())
+            if (d.isVisible()) {
                 for (int r = 0; r < d.Model->rowCount(); ++r) listed << d.Model->text(r, 0);
+                d.B_Cancela->click();
+            }
         });
         // A single row confirms itself; several are read from the grid.
         const auto chosen = d.Open();
@@ -145,7 +150,7 @@ TEST_F(PesquisaGlobal5Report, MultipleSelectionMarksLiveInTheDialogOnly) {
     dialog.parametrosPesquisa.Sql = "select sel, codigo, descricao from pesquisa_item where codigo <= 5";
     dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
     dialog.parametrosPesquisa.ResultField = 1;  // counted after SEL: CODIGO
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         EXPECT_TRUE(dialog.pnlMultiplasSelecao->isVisible());
         EXPECT_FALSE(dialog.Grid->isColumnHidden(0));
         EXPECT_EQ(dialog.Model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "");
@@ -182,7 +187,7 @@ TEST_F(PesquisaGlobal5Report, MultipleSelectionWithOneRowReturnsItUnmarked) {
     dialog.parametrosPesquisa.Sql = "select sel, codigo, descricao from pesquisa_item where codigo = 6";
     dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
     dialog.parametrosPesquisa.ResultField = 2;
-    SearchDialogDriver driver(dialog);
+    ModalDriver driver(dialog);
     EXPECT_EQ(dialog.Open(), QStringList({"maminha"}));
 }
 
@@ -202,7 +207,7 @@ TEST_F(PesquisaGlobal5Report, ParametersAreResetAfterEveryOpening) {
     };
     configure("select sel, codigo, ativo from pesquisa_item");
     {
-        SearchDialogDriver cancel(dialog, [&] { QTest::keyClick(dialog.Grid, Qt::Key_Escape); });
+        ModalDriver cancel(dialog, [&] { QTest::keyClick(dialog.Grid, Qt::Key_Escape); });
         EXPECT_FALSE(dialog.Open().has_value());
     }
     EXPECT_TRUE(isReset());
@@ -215,12 +220,13 @@ TEST_F(PesquisaGlobal5Report, ParametersAreResetAfterEveryOpening) {
 
 TEST_F(PesquisaGlobal5Report, AnEmptyResultConfirmsNothing) {
     dialog.parametrosPesquisa.Sql = "select codigo, descricao from pesquisa_item where codigo > 100";
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         EXPECT_EQ(dialog.Model->rowCount(), 0);
         QTest::keyClick(dialog.Bar->ComboBox2, Qt::Key_Return);  // Enter: the default button, OK
     });
     EXPECT_EQ(dialog.Open(), QStringList());
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 }  // namespace
+}  // namespace dialogs

@@ -8,18 +8,21 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "support/ModalDriver.h"
 #include "support/SearchFixture.h"
 #include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"
+#include "sql/Error.h"
 
+namespace dialogs {
 namespace {
 
 class PesquisaGlobal : public SearchFixture {
 protected:
     void SetUp() override {
         SearchFixture::SetUp();
-        dialog.Query.setSql("select codigo, descricao from pesquisa_item where upper(descricao) like :WordSearch");
+        dialog.query().setSql("select codigo, descricao from pesquisa_item where upper(descricao) like :WordSearch");
     }
     QStringList codes() const {
         QStringList out;
@@ -46,7 +49,7 @@ TEST_F(PesquisaGlobal, SearchModesBindTheUpperCasedText) {
         {&TF_PesquisaGlobal::RadioConteudo, "o'b", {"3"}},
         {&TF_PesquisaGlobal::RadioConteudo, "' or 1=1 --", {}},
     };
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         EXPECT_EQ(codes(), QStringList({"1", "2", "3", "4", "5", "6"}));  // the search on showing
         for (const auto& c : cases) {
             (dialog.*c.mode)->setChecked(true);
@@ -57,25 +60,25 @@ TEST_F(PesquisaGlobal, SearchModesBindTheUpperCasedText) {
         dialog.B_Cancela->click();
     });
     EXPECT_EQ(dialog.Open(), std::nullopt);
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 TEST_F(PesquisaGlobal, ThreeClicksOnOneTitleSortUpDownAndUpAgain) {
     dialog.WordSearch = "a";
-    SearchDialogDriver driver(dialog, [&] {
+    ModalDriver driver(dialog, [&] {
         const QStringList ascending{"5", "2", "3", "4", "1", "6"};
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
         clickTitle(1);
         EXPECT_EQ(codes(), ascending);
-        EXPECT_TRUE(dialog.Query.sql().endsWith("order by \"DESCRICAO\" ASC /* ORDER ASC */"));
+        EXPECT_TRUE(dialog.query().sql().endsWith("order by \"DESCRICAO\" ASC /* ORDER ASC */"));
         clickTitle(1);
         EXPECT_EQ(codes(), descending);
-        EXPECT_TRUE(dialog.Query.sql().endsWith("order by \"DESCRICAO\" DESC /* ORDER DESC */"));
+        EXPECT_TRUE(dialog.query().sql().endsWith("order by \"DESCRICAO\" DESC /* ORDER DESC */"));
         clickTitle(1);
         EXPECT_EQ(codes(), ascending);
         // The search text stayed bound through the new statements.
-        EXPECT_EQ(dialog.Query.param("WordSearch").toString(), "%A%");
+        EXPECT_EQ(dialog.query().param("WordSearch").toString(), "%A%");
 
         dialog.Grid->setCurrentRow(1);
         dialog.B_OK->click();
@@ -91,17 +94,42 @@ TEST_F(PesquisaGlobal, ASortThatBreaksTheStatementRestoresThePreviousOne) {
     exec("insert into pesquisa_where values (1, 'um')");
     exec("insert into pesquisa_where values (2, 'dois')");
     const QString statement = "select somewhere_id, nome from pesquisa_where where upper(nome) like :WordSearch";
-    dialog.Query.setSql(statement);
-    SearchDialogDriver driver(dialog, [&] {
+    dialog.query().setSql(statement);
+    ModalDriver driver(dialog, [&] {
         ASSERT_EQ(codes(), QStringList({"1", "2"}));
         clickTitle(1);
         ASSERT_EQ(platform::recordedMessages().size(), 1u);
         EXPECT_EQ(platform::recordedMessages()[0].text, "Erro no filtro!");
-        EXPECT_EQ(dialog.Query.sql(), statement);
+        EXPECT_EQ(dialog.query().sql(), statement);
         EXPECT_EQ(codes(), QStringList({"1", "2"}));
+        dialog.B_Cancela->click();
     });
     EXPECT_EQ(dialog.Open(), std::nullopt);
-    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(driver.shown(), 1);
+}
+
+// The first search runs once the dialog is up; its error closes the dialog and reaches the
+// caller of Open, and the dialog opens again afterwards.
+TEST_F(PesquisaGlobal, AFailingFirstSearchClosesTheDialogAndReachesTheCaller) {
+    dialog.query().setSql("select codigo from pesquisa_item where upper(nada) like :WordSearch");
+    dialog.WordSearch = "pic";
+    {
+        ModalDriver driver(dialog);  // no step: the dialog must close by itself
+        EXPECT_THROW(dialog.Open(), sql::Error);
+        EXPECT_EQ(driver.shown(), 0);
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.WordSearch.isEmpty());
+    EXPECT_EQ(dialog.Model->rowCount(), 0);
+
+    dialog.query().setSql("select codigo, descricao from pesquisa_item where upper(descricao) like :WordSearch");
+    ModalDriver driver(dialog, [&] {
+        EXPECT_EQ(codes(), QStringList({"1", "2", "3", "4", "5", "6"}));
+        dialog.B_OK->click();
+    });
+    EXPECT_EQ(dialog.Open(), "1");
+    EXPECT_EQ(driver.shown(), 1);
 }
 
 }  // namespace
+}  // namespace dialogs

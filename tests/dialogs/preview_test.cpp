@@ -10,11 +10,12 @@
 #include <QTest>
 
 #include "support/FakeReport.h"
-#include "support/SearchFixture.h"
+#include "support/ModalDriver.h"
 #include "support/TempDir.h"
 #include "dialogs/ReportViewer.h"
 #include "dialogs/TF_Preview.h"
 
+namespace dialogs {
 namespace {
 
 class Preview : public ::testing::Test {
@@ -22,15 +23,17 @@ protected:
     void SetUp() override { platform::setInteractive(false); }
     void TearDown() override { platform::resetInteractive(); }
 
-    // Shows the report modally and runs drive with the window active and the page box focused.
+    // Shows the report modally and runs drive with the window active and the page box focused;
+    // "Sair" closes the window when drive leaves it open.
     void run(const std::function<void()>& drive) {
-        SearchDialogDriver driver(preview, [&] {
+        ModalDriver driver(preview, [&] {
             QApplication::setActiveWindow(&preview);
             preview.NumEdit1->setFocus();
             drive();
+            if (preview.isVisible()) preview.B_SairClick();
         });
         preview.Execute(report);
-        EXPECT_TRUE(driver.ran());
+        EXPECT_EQ(driver.shown(), 1);
     }
     QScrollBar* v() const { return preview.ppViewer1->verticalScrollBar(); }
     QScrollBar* h() const { return preview.ppViewer1->horizontalScrollBar(); }
@@ -161,7 +164,7 @@ TEST_F(Preview, PrintsThroughThePrinterSetUp) {
     });
     QProcess info;
     info.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info.waitForFinished());
+    ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo did not end within 30 s";
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+5\\n")));
 }
 
@@ -177,3 +180,4 @@ TEST_F(Preview, MenuShortcutsReachTheirControls) {
 }
 
 }  // namespace
+}  // namespace dialogs

@@ -16,6 +16,7 @@
 #include "dialogs/TF_Single_Form5.h"
 #include "support/ModalDriver.h"
 
+namespace dialogs {
 namespace {
 
 // A single window with two edit boxes, a three-column grid and a memo, in that tab order.
@@ -131,3 +132,4 @@ TEST(BaseForms, CarryTheSuitesToolBarAndTexts) {
 }
 
 }  // namespace
+}  // namespace dialogs

@@ -7,6 +7,8 @@
 #include "dialogs/SearchStatement.h"
 #include "dialogs/TitleSort.h"
 
+namespace dialogs {
+
 TEST(SearchStatement, WrapsTheCallerTextAndReplacesOnlyWhatFollowsTheMarkers) {
     // The caller's own text holds a marker-like comment: it must never be taken for ours.
     const QString caller = "select a, b from t\n/* Clausula WHERE */\nwhere a > 0";
@@ -67,3 +69,5 @@ TEST(TitleSort, ClickingOneTitleTogglesAscendingAndDescending) {
     // An order clause that is exactly the clicked column is dropped.
     EXPECT_EQ(statementSortedBy("select a from t ORDER BY \"A\"", "A"), "select a from t ");
 }
+
+}  // namespace dialogs

@@ -22,6 +22,14 @@
 #include "sql/sqlite/SqliteDriver.h"
 #include "station/TF_ProducaoAutomatizada.h"
 
+using database::EmpresaAtual;
+using dialogs::F_Erro;
+using dialogs::F_PesquisaGlobal;
+using dialogs::F_PesquisaGlobal2;
+using dialogs::F_PesquisaGlobal5;
+using dialogs::F_PesquisaGlobal5Report;
+using station::F_ProducaoAutomatizada;
+
 namespace {
 
 const QString kClockWarning = QString::fromUtf8("Data/hora do servidor é muito diferente do computador local.");

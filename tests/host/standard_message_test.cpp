@@ -16,7 +16,7 @@ TEST(StandardMessage, TheModuleShowsItsOwnWindowUntilLibExit) {
     InteractiveScope interactive;
     QStringList windows;
     ModalDriver driver([&](QDialog* d) {
-        if (auto* w = qobject_cast<TF_MensagemPadrao*>(d))
+        if (auto* w = qobject_cast<dialogs::TF_MensagemPadrao*>(d))
             windows << "TF_MensagemPadrao:" + w->lblMsg->text();
         else if (qobject_cast<QMessageBox*>(d))
             windows << "QMessageBox";

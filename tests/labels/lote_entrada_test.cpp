@@ -280,7 +280,7 @@ TEST_F(LoteEntradaTest, AutomaticProductionRecordsTheReading) {
     EXPECT_EQ(r[2].toInt(), 100001);
     EXPECT_EQ(r[3].toInt(), j.etiqueta.idLoteEntradaGerado.toInt());
     EXPECT_DOUBLE_EQ(r[4].toDouble(), hoje.days() + 0.5);  // date and time, not truncated
-    EXPECT_NEAR(r[5].toDouble(), DataHoraServidor().days(), 1.0 / 24);
+    EXPECT_NEAR(r[5].toDouble(), database::DataHoraServidor().days(), 1.0 / 24);
     EXPECT_EQ(r[6].toString(), "KORVA$ADMIN");
     EXPECT_EQ(r[7].toString(), "ABC%06%12345g");
     EXPECT_EQ(r[8].toString(), QStringLiteral("Gerado Lote Entrada (Saída de Produção)"));

@@ -7,13 +7,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTimer>
 
+#include "support/ModalDriver.h"
 #include "support/SearchFixture.h"
 #include "dialogs/ReportViewer.h"
 #include "dialogs/TF_Preview.h"
 #include "station/ErrorTableReport.h"
 
+namespace station {
 namespace {
 
 const QString kSample1 = "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g";
@@ -65,9 +66,11 @@ Outcome run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     // A bound on a hung program, not a timing of the test.
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << program.toStdString()
+                      << (p.error() == QProcess::FailedToStart ? " did not start" : " did not end within 60 s");
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(5000);
         return {};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
@@ -188,20 +191,18 @@ TEST_F(ErrorTable, TheScreenDeviceShowsThePreviewAndReleasesIt) {
     QWidget owner;
     ErrorTableReport report([] { return std::optional<QImage>(); });
     int shownPages = 0;
-    // Twice queued: behind the preview's own showing.
-    QTimer::singleShot(0, &owner, [&] {
-        QTimer::singleShot(0, &owner, [&] {
-            auto* preview = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
-            if (!preview) return;
-            QApplication::setActiveWindow(preview);
-            preview->NumEdit1->setFocus();
-            shownPages = preview->ppViewer1->pageCount();
-            preview->close();
-        });
+    ModalDriver driver([&](QDialog* d) {
+        auto* preview = qobject_cast<dialogs::TF_Preview*>(d);
+        ASSERT_NE(preview, nullptr);
+        QApplication::setActiveWindow(preview);
+        preview->NumEdit1->setFocus();
+        shownPages = preview->ppViewer1->pageCount();
+        preview->close();
     });
     ImprimirTabelaErros(report, ReportDevice::Screen, &owner);
+    EXPECT_EQ(driver.shown(), 1);
     EXPECT_GE(shownPages, 1);
-    EXPECT_TRUE(owner.findChildren<TF_Preview*>().isEmpty());
+    EXPECT_TRUE(owner.findChildren<dialogs::TF_Preview*>().isEmpty());
 }
 
 TEST_F(ErrorTable, TheDialogCommandSearchesAndPrintsTheChosenValue) {
@@ -233,3 +234,4 @@ TEST_F(ErrorTable, TheDialogCommandSearchesAndPrintsTheChosenValue) {
 }
 
 }  // namespace
+}  // namespace station

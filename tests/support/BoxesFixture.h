@@ -51,7 +51,7 @@ protected:
         connection = sql::Connection::open(sql::ConnectOptions::sqliteFile(path));
         database.adopt(connection);
         platform::clearRecordedMessages();
-        hoje = DataHoraServidor().datePart();
+        hoje = database::DataHoraServidor().datePart();
     }
     void TearDown() override {
         database.adopt(nullptr);

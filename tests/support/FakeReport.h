@@ -6,7 +6,7 @@
 
 #include "dialogs/Report.h"
 
-class FakeReport : public TReport {
+class FakeReport : public dialogs::TReport {
 public:
     explicit FakeReport(int pages) : pages_(pages) {}
     QPageLayout pageLayout() const override {

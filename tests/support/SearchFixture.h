@@ -1,54 +1,7 @@
 #pragma once
-// A plant database with a small table of items to search, and a way to drive modal dialogs.
-#include <QApplication>
-#include <QDialog>
-#include <QPointer>
-#include <functional>
-#include <memory>
-
+// A plant database with a small table of items to search.
 #include "support/PlantFixture.h"
 #include "platform/MessageService.h"
-
-// Runs `drive` inside a modal dialog's event loop after the dialog's own queued work (its first
-// search) has run; a dialog still open afterwards is cancelled, so no test can hang on exec().
-class SearchDialogDriver {
-public:
-    explicit SearchDialogDriver(QDialog& dialog, std::function<void()> drive = {})
-        : state_(std::make_shared<State>()) {
-        state_->drive = std::move(drive);
-        QPointer<QDialog> target(&dialog);
-        auto state = state_;
-        QMetaObject::invokeMethod(
-            &dialog,
-            [target, state] {
-                // Queued again: behind whatever showing the dialog has queued for itself.
-                QMetaObject::invokeMethod(
-                    target,
-                    [target, state] {
-                        if (!state->armed || !target || !target->isVisible()) return;
-                        state->ran = true;
-                        if (state->drive) state->drive();
-                        if (target && target->isVisible()) target->reject();
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
-    }
-    ~SearchDialogDriver() { state_->armed = false; }
-    SearchDialogDriver(const SearchDialogDriver&) = delete;
-    SearchDialogDriver& operator=(const SearchDialogDriver&) = delete;
-
-    // The dialog was still open when its first search had run.
-    bool ran() const { return state_->ran; }
-
-private:
-    struct State {
-        std::function<void()> drive;
-        bool armed = true;
-        bool ran = false;
-    };
-    std::shared_ptr<State> state_;
-};
 
 class SearchFixture : public PlantFixture {
 protected:

@@ -1,0 +1,36 @@
+#pragma once
+// What the search dialogs share around their modal loop: the first search runs once the loop is
+// up, so that a search finding one row can confirm it and close the dialog at once; an error in
+// that search closes the dialog and reaches the caller of the opening, as an error of the showing.
+#include <QDialog>
+#include <exception>
+#include <functional>
+
+namespace dialogs {
+
+class SearchDialog : public QDialog {
+    Q_OBJECT
+protected:
+    explicit SearchDialog(QWidget* parent);
+
+    // prepare(), then the dialog modally. closeSearch() runs on every way out; an error of
+    // prepare, of the loop or of the first search is rethrown after it.
+    void openModal(const std::function<void()>& prepare);
+
+    // A new showing: focus and filters as the dialog starts them. False when no search runs on
+    // showing.
+    virtual bool startShowing() = 0;
+    // The dialog's own search, as its search button runs it.
+    virtual void search() = 0;
+    // Releases the search's rows after a showing.
+    virtual void closeSearch() = 0;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void firstSearch();
+
+    std::exception_ptr showError_;
+};
+
+}  // namespace dialogs
