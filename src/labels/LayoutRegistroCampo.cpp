@@ -69,6 +69,132 @@ QString semRegistros(const QString& numero, const sql::Query& dados) {
     return texto + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
 }
 
+// The label's data query with the job's parameters bound, and the label query built on it from
+// the layout's fields (one select-list column per field, with the register each belongs to).
+struct ConsultaEtiqueta {
+    sql::Query dados;
+    sql::Query etiqueta;
+    std::vector<int> registros;
+};
+
+void exigirLayoutAtivo(JobContext& job, const CabecalhoLayout& cabecalho, const QString& numero) {
+    if (cabecalho.ativo != 0) return;
+    job.exibirMensagem(QStringLiteral("O Layout Informado(") + numero +
+                           QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
+                       20);
+    throw platform::SilentAbort();
+}
+
+// A fixed query of the label's own replaces the layout's.
+ConsultaEtiqueta consultarEtiqueta(JobContext& job, const CabecalhoLayout& cabecalho) {
+    const TEtiqueta& etq = job.etiqueta;
+    ConsultaEtiqueta c{sql::Query(job.dataBaseNameThread), sql::Query(job.dataBaseNameThread), {}};
+    const QString textoDados =
+        etq.sqlFixaImpressao.trimmed().isEmpty() ? cabecalho.sql : etq.sqlFixaImpressao.trimmed();
+    c.dados.setSql(textoDados);
+    TParametrosEtiquetaList parametros;
+    AdicionarParametrosEtiqueta(job, textoDados, TipoLayout::RegistroCampo, parametros);
+    vincular(c.dados, parametros);
+    c.dados.open();
+
+    QString selecao;
+    for (const CampoLayout& campo : lerCamposLayout(job.dataBaseNameThread, cabecalho.idLayoutExp)) {
+        const QString expressao = MontarColunaCampo(campo, c.dados, job.Impressaodll);
+        if (expressao.isEmpty()) continue;
+        selecao += (selecao.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \r")) + expressao;
+        c.registros.push_back(campo.ordemRegistro);
+    }
+    c.etiqueta.setSql(selecao.isEmpty()
+                          ? QStringLiteral("SELECT NULL LINHA FROM (") + textoDados + QStringLiteral(")")
+                          : selecao + QStringLiteral("   FROM (") + textoDados + QStringLiteral(")"));
+    for (const QString& nome : c.dados.paramNames()) c.etiqueta.setParam(nome, c.dados.param(nome));
+    c.etiqueta.open();
+    return c;
+}
+
+// No row for this box: the box is cancelled and the operator sees the parameters used.
+void recusarSemRegistros(JobContext& job, const QString& numero, const sql::Query& dados) {
+    const QString mensagem = semRegistros(numero, dados);
+    CancelarLoteEntrada(job, QStringLiteral("02-") + mensagem);
+    job.exibirMensagem(mensagem, 20);
+}
+
+// Creates the print file empty; it exists on both routes and goes away at the end.
+void criarArquivo(QFile& saida) {
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErroImpressao(QStringLiteral("Não foi possível criar o arquivo ") + saida.fileName());
+}
+
+// The label's lines in the printer's code page, each ended by CR LF.
+void gravarArquivoEtiqueta(ConsultaEtiqueta& c, const QString& arquivo) {
+    QFile saida(arquivo);
+    criarArquivo(saida);
+    c.etiqueta.first();
+    for (const QString& linha : montarLinhas(c.etiqueta, c.registros)) {
+        if (saida.write(platform::toAnsi(linha) + "\r\n") < 0)
+            throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + arquivo);
+    }
+    saida.close();
+}
+
+// A layout with Unicode fields goes to the printer as one text, its hex fields decoded; a
+// printer that cannot take it leaves the label unprinted without cancelling the box.
+bool enviarTextoEtiqueta(JobContext& job, ConsultaEtiqueta& c, const QString& arquivo) {
+    QFile saida(arquivo);
+    criarArquivo(saida);
+    c.etiqueta.first();
+    QString texto;
+    for (; !c.etiqueta.eof(); c.etiqueta.next()) {
+        for (int i = 0; i < c.etiqueta.fieldCount(); ++i) {
+            const sql::Field f = c.etiqueta.field(i);
+            texto += f.name().contains(QStringLiteral("UNICODE"))
+                         ? HexParaTexto(platform::fromAnsi(platform::toAnsi(f.asString())))
+                         : f.asString();
+        }
+    }
+    saida.close();
+    try {
+        EnviarTextoImpressora(texto, job.etiqueta.portaImpressora);
+        return true;
+    } catch (const ErroImpressao& e) {
+        qWarning() << "label not sent:" << e.mensagem();
+        return false;
+    }
+}
+
+void recusarPorErro(JobContext& job, const CabecalhoLayout& cabecalho, const QString& numero,
+                    const std::exception& e) {
+    const QString mensagem = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
+                             numero + QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\r\r") +
+                             textoDoErro(e);
+    job.exibirMensagem(mensagem, 9);
+    CancelarLoteEntrada(job, QStringLiteral("03-") + mensagem);
+}
+
+// The layout's last use, and the slaughter record when the final classification prints.
+void marcarImpressao(JobContext& job, const CabecalhoLayout& cabecalho) {
+    const TEtiqueta& etq = job.etiqueta;
+    if (cabecalho.idLayoutExp != 0) MarcarUsoLayout(job.dataBaseNameThread, cabecalho.idLayoutExp);
+    if (etq.setaImpressaoClassificacaoFinalRastreabilidade && !etq.cracha.trimmed().isEmpty())
+        MarcarRegistroAbate(job, job.etiqueta);
+}
+
+// Through the spooler or straight to the port; a failed send cancels the box.
+bool enviarArquivoEtiqueta(JobContext& job, const QString& arquivo) {
+    const TEtiqueta& etq = job.etiqueta;
+    const int retorno = etq.usaSpoolImpressora ? EnviarArquivoSpool(job, arquivo, QString())
+                                               : EnviarArquivoPorta(job, arquivo, etq.portaImpressora);
+    if (retorno == 0) return true;
+    CancelarLoteEntrada(job, QStringLiteral("04-Falha na impressão"));
+    return false;
+}
+
+// The print file never outlives the label, and the next label starts on the file route.
+void descartarArquivo(JobContext& job, const QString& arquivo) {
+    if (!arquivo.isEmpty() && QFile::exists(arquivo)) QFile::remove(arquivo);
+    job.Impressaodll = false;
+}
+
 }  // namespace
 
 // Each row starts a fresh line, so a second row never continues the first row's last line.
@@ -95,99 +221,31 @@ QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros
 
 bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho) {
     const QString numero = numeroLayout(cabecalho.idLayoutExp);
-    const TEtiqueta& etq = job.etiqueta;
     bool resultado = false;
-    bool completo = false;  // the label text was built
+    bool arquivoPronto = false;  // the print file holds the label and waits to be sent
     QString arquivo;
     try {
-        arquivo = arquivoImpressao(etq.numeroCaixa);
-        if (cabecalho.ativo == 0) {
-            job.exibirMensagem(QStringLiteral("O Layout Informado(") + numero +
-                                   QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
-                               20);
-            throw platform::SilentAbort();
-        }
-        sql::Query dados(job.dataBaseNameThread);
-        const QString textoDados =
-            etq.sqlFixaImpressao.trimmed().isEmpty() ? cabecalho.sql : etq.sqlFixaImpressao.trimmed();
-        dados.setSql(textoDados);
-        TParametrosEtiquetaList parametros;
-        AdicionarParametrosEtiqueta(job, textoDados, TipoLayout::RegistroCampo, parametros);
-        vincular(dados, parametros);
-        dados.open();
-
-        QString selecao;
-        std::vector<int> registros;  // the register of each select-list column
-        for (const CampoLayout& campo : lerCamposLayout(job.dataBaseNameThread, cabecalho.idLayoutExp)) {
-            const QString expressao = MontarColunaCampo(campo, dados, job.Impressaodll);
-            if (expressao.isEmpty()) continue;
-            selecao += (selecao.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \r")) + expressao;
-            registros.push_back(campo.ordemRegistro);
-        }
-        sql::Query etiqueta(job.dataBaseNameThread);
-        etiqueta.setSql(selecao.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM (") + textoDados + QStringLiteral(")")
-                                          : selecao + QStringLiteral("   FROM (") + textoDados + QStringLiteral(")"));
-        for (const QString& nome : dados.paramNames()) etiqueta.setParam(nome, dados.param(nome));
-        etiqueta.open();
-        if (etiqueta.eof()) {
-            const QString mensagem = semRegistros(numero, dados);
-            CancelarLoteEntrada(job, QStringLiteral("02-") + mensagem);
-            job.exibirMensagem(mensagem, 20);
+        arquivo = arquivoImpressao(job.etiqueta.numeroCaixa);
+        exigirLayoutAtivo(job, cabecalho, numero);
+        ConsultaEtiqueta consulta = consultarEtiqueta(job, cabecalho);
+        if (consulta.etiqueta.eof()) {
+            recusarSemRegistros(job, numero, consulta.dados);
+        } else if (!job.Impressaodll) {
+            gravarArquivoEtiqueta(consulta, arquivo);
+            arquivoPronto = true;
+            resultado = true;
         } else {
-            QFile saida(arquivo);
-            if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw ErroImpressao(QStringLiteral("Não foi possível criar o arquivo ") + arquivo);
-            etiqueta.first();
-            if (!job.Impressaodll) {
-                for (const QString& linha : montarLinhas(etiqueta, registros)) {
-                    if (saida.write(platform::toAnsi(linha) + "\r\n") < 0)
-                        throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + arquivo);
-                }
-                saida.close();
-                completo = true;
-                resultado = true;
-            } else {
-                QString texto;
-                for (; !etiqueta.eof(); etiqueta.next()) {
-                    for (int c = 0; c < etiqueta.fieldCount(); ++c) {
-                        const sql::Field f = etiqueta.field(c);
-                        texto += f.name().contains(QStringLiteral("UNICODE"))
-                                     ? HexParaTexto(platform::fromAnsi(platform::toAnsi(f.asString())))
-                                     : f.asString();
-                    }
-                }
-                saida.close();
-                completo = true;
-                try {
-                    EnviarTextoImpressora(texto, etq.portaImpressora);
-                    resultado = true;
-                } catch (const ErroImpressao& e) {
-                    qWarning() << "label not sent:" << e.mensagem();
-                    resultado = false;
-                }
-            }
+            resultado = enviarTextoEtiqueta(job, consulta, arquivo);
         }
     } catch (const std::exception& e) {
         resultado = false;
-        completo = false;
-        const QString mensagem = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") +
-                                 numero + QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\r\r") +
-                                 textoDoErro(e);
-        job.exibirMensagem(mensagem, 9);
-        CancelarLoteEntrada(job, QStringLiteral("03-") + mensagem);
+        arquivoPronto = false;
+        recusarPorErro(job, cabecalho, numero, e);
     }
-    // Closing steps, whatever happened above.
-    if (cabecalho.idLayoutExp != 0) MarcarUsoLayout(job.dataBaseNameThread, cabecalho.idLayoutExp);
-    if (etq.setaImpressaoClassificacaoFinalRastreabilidade && !etq.cracha.trimmed().isEmpty())
-        MarcarRegistroAbate(job, job.etiqueta);
-    if (completo && !job.Impressaodll) {
-        const int retorno = etq.usaSpoolImpressora ? EnviarArquivoSpool(job, arquivo, QString())
-                                                   : EnviarArquivoPorta(job, arquivo, etq.portaImpressora);
-        resultado = retorno == 0;
-        if (!resultado) CancelarLoteEntrada(job, QStringLiteral("04-Falha na impressão"));
-    }
-    if (!arquivo.isEmpty() && QFile::exists(arquivo)) QFile::remove(arquivo);
-    job.Impressaodll = false;
+    // Whatever happened above, the layout and the slaughter record are marked before the file goes.
+    marcarImpressao(job, cabecalho);
+    if (arquivoPronto) resultado = enviarArquivoEtiqueta(job, arquivo);
+    descartarArquivo(job, arquivo);
     return resultado;
 }
 
