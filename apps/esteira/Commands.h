@@ -9,6 +9,17 @@ int runDemoCommand(const QStringList& args);
 int runSimCommand(const QStringList& args);     // dispatches to the simulators below
 int runDialogCommand(const QStringList& args);
 
+// The host's options: esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH], which
+// esteira demo takes too.
+struct HostOptions {
+    QString db;      // the demo database when not given
+    QString module;  // empty: $ESTEIRA_MODULE, else beside the program in the build tree
+    int modal = 1;
+    double seconds = -1;  // close the station after this long; negative: never
+};
+HostOptions parseHostOptions(const QStringList& args);
+int runHost(const HostOptions& options);
+
 // Simulators of the line devices: real peers on a pseudo-terminal or a TCP port.
 int runSimScale(const QStringList& args);
 int runSimReader(const QStringList& args);

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "plantdb/PlantDb.h"
 #include "sql/Connection.h"
@@ -25,28 +26,27 @@ sql::Value argumentValue(const QString& text) {
     return sql::Value(text);
 }
 
-int init(QStringList args) {
-    bool demo = false, force = false;
-    QString file;
-    for (const QString& a : args) {
-        if (a == "--demo") demo = true;
-        else if (a == "--force") force = true;
-        else if (a.startsWith("--")) throw UsageError{"unknown option " + a};
-        else if (file.isEmpty()) file = a;
-        else throw UsageError{"more than one database file"};
-    }
-    if (file.isEmpty()) throw UsageError{"db init needs a FILE"};
-    plantdb::create(file, demo, force);
+int init(const QStringList& args) {
+    const CommandLine o(args, {CommandLine::flag({"demo"}), CommandLine::flag({"force"})},
+                        CommandLine::Arguments::Anywhere);
+    const QStringList files = o.arguments();
+    if (files.isEmpty()) throw UsageError{"db init needs a FILE"};
+    if (files.size() > 1) throw UsageError{"more than one database file"};
+    const QString& file = files.first();
+    const bool demo = o.has("demo");
+    plantdb::create(file, demo, o.has("force"));
     QTextStream(stdout) << "created " << (demo ? "demo " : "") << "plant database " << file << "\n";
     return 0;
 }
 
-int query(QStringList args) {
-    if (args.size() < 2) throw UsageError{"db query needs FILE and SQL"};
-    const QString file = args.takeFirst();
-    const QString statement = args.takeFirst();
+// No options: everything after FILE is the statement and its parameters, as typed.
+int query(const QStringList& args) {
+    QStringList rest = CommandLine(args, {}, CommandLine::Arguments::OptionsFirst).arguments();
+    if (rest.size() < 2) throw UsageError{"db query needs FILE and SQL"};
+    const QString file = rest.takeFirst();
+    const QString statement = rest.takeFirst();
     std::vector<sql::Param> params;
-    for (const QString& a : args) {
+    for (const QString& a : rest) {
         const int eq = a.indexOf('=');
         if (eq <= 0) throw UsageError{"parameter \"" + a + "\" is not name=value"};
         params.push_back({a.left(eq), argumentValue(a.mid(eq + 1))});

@@ -15,16 +15,8 @@ QString defaultDemoDatabase() {
 }
 
 int runDemoCommand(const QStringList& args) {
-    QString db = defaultDemoDatabase();
-    QStringList hostArgs;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--db") {
-            if (i + 1 >= args.size()) throw UsageError{"--db needs a value"};
-            db = args[++i];
-        } else {
-            hostArgs << args[i];
-        }
-    }
+    const HostOptions options = parseHostOptions(args);
+    const QString db = options.db;
     // The demo plant's station parameters belong to this workstation name.
     if (qEnvironmentVariableIsEmpty("ClientName")) qputenv("ClientName", "ESTEIRA-DEMO");
     QTextStream out(stdout);
@@ -37,5 +29,5 @@ int runDemoCommand(const QStringList& args) {
         out << "using demo plant database " << db << "\n";
     }
     out.flush();
-    return runHostCommand(QStringList{"--db", db} + hostArgs);
+    return runHost(options);
 }

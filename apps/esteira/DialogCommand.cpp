@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <optional>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
 #include "plantdb/PlantDb.h"
@@ -29,31 +30,23 @@ struct Options {
     bool help = false;
 };
 
-Options parse(QStringList args) {
+Options parse(const QStringList& args) {
+    const CommandLine line(args,
+                           {CommandLine::valued("db", "FILE"), CommandLine::valued("pdf", "OUT"),
+                            CommandLine::valued("order", "COLUMN"), CommandLine::valued("result", "N"),
+                            CommandLine::help()},
+                           CommandLine::Arguments::Anywhere);
     Options o;
-    auto value = [&](const QString& name) {
-        if (args.isEmpty()) throw UsageError{name + " needs a value"};
-        return args.takeFirst();
-    };
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        if (a == "--db")
-            o.db = value(a);
-        else if (a == "--pdf")
-            o.pdf = value(a);
-        else if (a == "--order")
-            o.order = value(a);
-        else if (a == "--result") {
-            bool ok = false;
-            o.result = value(a).toInt(&ok);
-            if (!ok || o.result < 1) throw UsageError{"--result takes a column number from 1"};
-        } else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a.startsWith("--"))
-            throw UsageError{"unknown option " + a};
-        else
-            o.statements << a;
+    o.db = line.text("db");
+    o.pdf = line.text("pdf");
+    o.order = line.text("order");
+    if (line.has("result")) {
+        bool ok = false;
+        o.result = line.text("result").toInt(&ok);
+        if (!ok || o.result < 1) throw UsageError{"--result takes a column number from 1"};
     }
+    o.help = line.has("help");
+    o.statements = line.arguments();
     return o;
 }
 

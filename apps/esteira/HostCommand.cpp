@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QTimer>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "plantdb/PlantDb.h"
 #include "sql/Connection.h"
@@ -15,38 +16,6 @@ namespace {
 using DBSyncFn = void (*)(void*, void*, void*);
 using ExFn = void (*)(void*, int);
 using LibExitFn = void (*)();
-
-struct Options {
-    QString db;
-    QString module;
-    int modal = 1;
-    double seconds = -1;
-};
-
-Options parse(QStringList args) {
-    Options o;
-    auto value = [&](const QString& name) {
-        if (args.isEmpty()) throw UsageError{name + " needs a value"};
-        return args.takeFirst();
-    };
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        bool ok = true;
-        if (a == "--db") o.db = value(a);
-        else if (a == "--module") o.module = value(a);
-        else if (a == "--modal") {
-            const QString v = value(a);
-            if (v != "0" && v != "1") throw UsageError{"--modal takes 0 or 1"};
-            o.modal = v.toInt();
-        } else if (a == "--seconds") {
-            o.seconds = value(a).toDouble(&ok);
-            if (!ok || o.seconds < 0) throw UsageError{"--seconds takes a number of seconds"};
-        } else
-            throw UsageError{"unknown option " + a};
-    }
-    if (o.db.isEmpty()) o.db = defaultDemoDatabase();
-    return o;
-}
 
 QString defaultModule() {
     const QString env = qEnvironmentVariable("ESTEIRA_MODULE");
@@ -70,8 +39,29 @@ void writeSessionParams(sql::Connection& c, const QString& db) {
 
 }  // namespace
 
-int runHostCommand(const QStringList& args) {
-    const Options o = parse(args);
+HostOptions parseHostOptions(const QStringList& args) {
+    const CommandLine line(args, {CommandLine::valued("db", "FILE"), CommandLine::valued("module", "PATH"),
+                                  CommandLine::valued("modal", "0|1"), CommandLine::valued("seconds", "S")});
+    HostOptions o;
+    o.db = line.text("db");
+    if (o.db.isEmpty()) o.db = defaultDemoDatabase();
+    o.module = line.text("module");
+    if (line.has("modal")) {
+        const QString v = line.text("modal");
+        if (v != "0" && v != "1") throw UsageError{"--modal takes 0 or 1"};
+        o.modal = v.toInt();
+    }
+    if (line.has("seconds")) {
+        bool ok = false;
+        o.seconds = line.text("seconds").toDouble(&ok);
+        if (!ok || o.seconds < 0) throw UsageError{"--seconds takes a number of seconds"};
+    }
+    return o;
+}
+
+int runHostCommand(const QStringList& args) { return runHost(parseHostOptions(args)); }
+
+int runHost(const HostOptions& o) {
     if (!plantdb::isPlantDatabase(o.db))
         throw sql::Error(QString("\"%1\" não existe ou não é um banco de dados da planta.").arg(o.db));
     plantdb::registerHooks();

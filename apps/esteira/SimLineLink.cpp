@@ -1,7 +1,7 @@
 #include "SimLineLink.h"
 
 #include "Commands.h"
-#include "SimLineOptions.h"
+#include "CommandLine.h"
 #include "SimLineOutput.h"
 #include "SimLinePty.h"
 #include "SimLineTcp.h"
@@ -18,7 +18,7 @@ QHostAddress parseHost(const QString& host) {
 
 }  // namespace
 
-std::unique_ptr<SimLineLink> openSimLineLink(const SimLineOptions& options) {
+std::unique_ptr<SimLineLink> openSimLineLink(const CommandLine& options) {
     if (options.has("--pty") == options.has("--tcp"))
         throw UsageError{"give one of --pty PATH or --tcp HOST:PORT"};
     if (options.has("--pty")) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class SimLineOptions;
+class CommandLine;
 
 class SimLineLink : public QObject {
     Q_OBJECT
@@ -26,4 +26,4 @@ signals:
 // "--pty PATH" or "--tcp HOST:PORT" (one of them; UsageError otherwise). Prints the device path
 // or the port number as the first line on stdout. Throws std::runtime_error when the line cannot
 // be opened.
-std::unique_ptr<SimLineLink> openSimLineLink(const SimLineOptions& options);
+std::unique_ptr<SimLineLink> openSimLineLink(const CommandLine& options);

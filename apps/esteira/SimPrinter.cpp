@@ -1,24 +1,20 @@
 // esteira sim printer: a network label printer that takes raw data on a TCP port (port 9100
 // style). Every connection is one label: stored byte for byte in its own file and reported on
 // stdout with one line. The first line on stdout names the address it listens on.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
 
-#include <csignal>
-#include <cstdio>
 #include <memory>
 #include <set>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "CommandLine.h"
 #include "Commands.h"
+#include "SimLineSession.h"
 
 namespace {
 
@@ -44,38 +40,20 @@ QHostAddress endereco(const QString& host) {
     return info.addresses().first();
 }
 
-Opcoes lerOpcoes(const QStringList& args) {
+Opcoes lerOpcoes(const CommandLine& linha) {
+    if (!linha.has("tcp")) throw UsageError{"missing --tcp HOST:PORT"};
     Opcoes o;
-    bool temTcp = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a != "--tcp" && a != "--out") throw UsageError{"unknown option \"" + a + "\""};
-        if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
-        const QString v = args[++i];
-        if (a == "--out") {
-            o.pasta = v;
-            continue;
-        }
-        const qsizetype dois = v.lastIndexOf(':');
-        bool ok = false;
-        const uint porta = dois > 0 ? v.mid(dois + 1).toUInt(&ok) : 0;
-        if (!ok || porta > 65535) throw UsageError{"--tcp needs HOST:PORT, got \"" + v + "\""};
-        QString host = v.left(dois);
-        if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
-        o.host = endereco(host);
-        o.porta = static_cast<quint16>(porta);
-        temTcp = true;
-    }
-    if (!temTcp) throw UsageError{"missing --tcp HOST:PORT"};
+    o.pasta = linha.text("out");
+    const QString v = linha.text("tcp");
+    const qsizetype dois = v.lastIndexOf(':');
+    bool ok = false;
+    const uint porta = dois > 0 ? v.mid(dois + 1).toUInt(&ok) : 0;
+    if (!ok || porta > 65535) throw UsageError{"--tcp needs HOST:PORT, got \"" + v + "\""};
+    QString host = v.left(dois);
+    if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
+    o.host = endereco(host);
+    o.porta = static_cast<quint16>(porta);
     return o;
-}
-
-// The write end of the self-pipe; the handlers only write one byte to it.
-int sinalFd = -1;
-
-void aoSinal(int) {
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(sinalFd, &c, 1);
 }
 
 QString enderecoTexto(const QHostAddress& a, quint16 porta) {
@@ -133,36 +111,20 @@ private:
 }  // namespace
 
 int runSimPrinter(const QStringList& args) {
-    if (args.contains("--help") || args.contains("-h")) {
+    const CommandLine linha(args, {CommandLine::valued("tcp", "HOST:PORT"), CommandLine::valued("out", "DIR"),
+                                   CommandLine::help()});
+    if (linha.has("help")) {
         QTextStream(stdout) << kUsage;
         return 0;
     }
-    const Opcoes opcoes = lerOpcoes(args);
+    const Opcoes opcoes = lerOpcoes(linha);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!opcoes.pasta.isEmpty() && !QDir().mkpath(opcoes.pasta)) {
         err << "esteira sim printer: cannot create " << opcoes.pasta << "\n";
         return 1;
     }
-
-    int par[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0) {
-        err << "esteira sim printer: no signal pipe\n";
-        return 1;
-    }
-    sinalFd = par[1];
-    struct sigaction sa {};
-    sa.sa_handler = aoSinal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    QSocketNotifier notificador(par[0], QSocketNotifier::Read);
-    QObject::connect(&notificador, &QSocketNotifier::activated, qApp, [&] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(par[0], &c, 1);
-        QCoreApplication::quit();
-    });
+    SimLoop laco;
 
     QTcpServer servidor;
     if (!servidor.listen(opcoes.host, opcoes.porta)) {
@@ -194,7 +156,7 @@ int runSimPrinter(const QStringList& args) {
         }
     });
 
-    QCoreApplication::exec();
+    laco.exec();
 
     servidor.close();
     // Labels still arriving when asked to stop are kept as far as they came.
@@ -203,9 +165,5 @@ int runSimPrinter(const QStringList& args) {
         terminar(r);
     }
     out << "stopped, labels received: " << etiquetas << Qt::endl;
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    ::close(par[0]);
-    ::close(par[1]);
     return 0;
 }

@@ -1,6 +1,5 @@
 // esteira sim reader: a bar-code reader that sends 25-character reader codes on a serial line (a
 // pseudo-terminal) or to the clients of a TCP port, one per line of its input or on a timer.
-#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -8,10 +7,9 @@
 #include <unistd.h>
 
 #include "Commands.h"
-#include "SimLineLink.h"
-#include "SimLineOptions.h"
+#include "CommandLine.h"
 #include "SimLineOutput.h"
-#include "SimLineSignals.h"
+#include "SimLineSession.h"
 #include "SimReaderCodes.h"
 
 namespace {
@@ -31,7 +29,7 @@ const char* kReaderUsage =
     "other text sent as it stands. The end of the input ends the reader.\n"
     "The defaults are the demo plant's reader (workstation ESTEIRA-DEMO, COM2, codes ended by CR).\n";
 
-char fieldCharacter(const SimLineOptions& o, const QString& name, char fallback) {
+char fieldCharacter(const CommandLine& o, const QString& name, char fallback) {
     const QChar c = o.character(name, QChar(fallback));
     if (c.unicode() < 32 || c.unicode() > 126) throw UsageError{name + " wants a printable ASCII character"};
     return static_cast<char>(c.unicode());
@@ -76,10 +74,12 @@ private:
 }  // namespace
 
 int runSimReader(const QStringList& args) {
-    const SimLineOptions o(args,
-                           {"--pty", "--tcp", "--start", "--stop", "--product", "--first", "--temperature",
-                            "--line-type", "--pieces", "--interval", "--count"},
-                           {"--help"});
+    const CommandLine o(args, {CommandLine::valued("pty", "PATH"), CommandLine::valued("tcp", "HOST:PORT"),
+                               CommandLine::valued("start", "TEXT"), CommandLine::valued("stop", "TEXT"),
+                               CommandLine::valued("product", "N"), CommandLine::valued("first", "ID"),
+                               CommandLine::valued("temperature", "C"), CommandLine::valued("line-type", "C"),
+                               CommandLine::valued("pieces", "N"), CommandLine::valued("interval", "MS"),
+                               CommandLine::valued("count", "N"), CommandLine::help()});
     if (o.has("--help")) {
         simPrintLine(QString::fromLatin1(kReaderUsage).trimmed());
         return 0;
@@ -96,24 +96,15 @@ int runSimReader(const QStringList& args) {
     const qint64 interval = o.integer("--interval", 0, 1, 24 * 3600 * 1000);
     const qint64 count = o.integer("--count", 0, 1, std::numeric_limits<qint64>::max());
 
-    SimLineSignals stopSignals;
-    const std::unique_ptr<SimLineLink> link = openSimLineLink(o);
-    QEventLoop loop;
-    QObject::connect(&stopSignals, &SimLineSignals::stopRequested, &loop, [&](int) { loop.exit(0); });
-    QObject::connect(link.get(), &SimLineLink::received, &loop,
-                     [](const QByteArray& data) { simPrintLine("received " + simVisible(data)); });
+    SimLineSession session(o);
+    SimLineLink& link = session.link();
+    const auto finish = [&session] { session.finish(); };
 
     qint64 sent = 0;
-    bool finishing = false;
-    const auto finish = [&] {
-        if (finishing) return;
-        finishing = true;
-        link->drain(2000, [&] { loop.exit(0); });
-    };
     const auto send = [&](const QByteArray& code) {
-        if (code.isEmpty() || finishing) return;
+        if (code.isEmpty() || session.finishing()) return;
         const QByteArray packet = start + code + stop;
-        if (link->send(packet))
+        if (link.send(packet))
             simPrintLine("sent " + simVisible(packet));
         else
             simNote("not sent (no client): " + simVisible(packet));
@@ -123,9 +114,9 @@ int runSimReader(const QStringList& args) {
     QTimer timer;
     std::unique_ptr<InputLines> input;
     if (interval > 0) {
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&timer, &QTimer::timeout, session.context(), [&] {
             // On TCP the codes wait for the first client instead of being lost.
-            if (!link->hasPeer()) return;
+            if (!link.hasPeer()) return;
             send(simReaderCode(fields));
             if (fields.preLabel < 9999999999LL) ++fields.preLabel;
         });
@@ -134,5 +125,5 @@ int runSimReader(const QStringList& args) {
         input = std::make_unique<InputLines>([&](const QString& line) { send(simReaderLine(line, fields)); },
                                              finish);
     }
-    return loop.exec();
+    return session.exec();
 }

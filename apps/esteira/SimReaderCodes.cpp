@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "Commands.h"
+
 QByteArray simReaderCode(const SimReaderFields& f) {
     QByteArray code;
     code += QByteArray::number(f.product).rightJustified(9, '0', true);
@@ -25,4 +27,33 @@ QByteArray simReaderLine(const QString& line, const SimReaderFields& defaults) {
     if (m.hasCaptured(2)) f.product = m.captured(2).toLongLong();
     if (m.hasCaptured(3)) f.pieces = m.captured(3).toInt();
     return simReaderCode(f);
+}
+
+QByteArray simUnescape(const QString& text) {
+    const QByteArray in = text.toUtf8();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (++i >= in.size()) throw UsageError{"\"" + text + "\" ends with a lone backslash"};
+        switch (in[i]) {
+            case 'r': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case '\\': out += '\\'; break;
+            case 'x': {
+                bool ok = false;
+                const int v = in.mid(i + 1, 2).toInt(&ok, 16);
+                if (!ok || i + 2 >= in.size()) throw UsageError{"bad \\x escape in \"" + text + "\""};
+                out += static_cast<char>(v);
+                i += 2;
+                break;
+            }
+            default:
+                throw UsageError{"unknown escape in \"" + text + "\""};
+        }
+    }
+    return out;
 }

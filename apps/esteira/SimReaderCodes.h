@@ -19,3 +19,7 @@ QByteArray simReaderCode(const SimReaderFields& fields);
 // other text is sent as it stands (to try codes of a wrong length, for instance). Empty for a
 // blank line.
 QByteArray simReaderLine(const QString& line, const SimReaderFields& defaults);
+
+// A text typed on the command line with the escapes \r \n \t \\ and \xHH (the reader's start
+// and stop characters); throws UsageError.
+QByteArray simUnescape(const QString& text);

@@ -1,15 +1,13 @@
 // esteira sim scale: a scale that keeps sending positional weight frames on a serial line (a
 // pseudo-terminal) or to every client of a TCP port.
-#include <QEventLoop>
 #include <QTimer>
 #include <cmath>
 #include <limits>
 
 #include "Commands.h"
-#include "SimLineLink.h"
-#include "SimLineOptions.h"
+#include "CommandLine.h"
 #include "SimLineOutput.h"
-#include "SimLineSignals.h"
+#include "SimLineSession.h"
 #include "SimScaleFrames.h"
 #include "SimScaleScript.h"
 
@@ -36,18 +34,18 @@ const char* kScaleUsage =
     "The defaults are the demo plant's scales: \"ST,0021500kg\" + CR on a serial line, STX +\n"
     "\"ST,0021500kg\" on TCP (workstation ESTEIRA-DEMO-REDE uses 127.0.0.1:9401).\n";
 
-QByteArray characterCode(const SimLineOptions& o, const QString& name, int fallback) {
+QByteArray characterCode(const CommandLine& o, const QString& name, int fallback) {
     const qint64 code = o.integer(name, fallback, 0, 255);
     return code == 0 ? QByteArray() : QByteArray(1, static_cast<char>(code));
 }
 
-char mark(const SimLineOptions& o, const QString& name, char fallback) {
+char mark(const CommandLine& o, const QString& name, char fallback) {
     const QChar c = o.character(name, QChar(fallback));
     if (c.unicode() < 32 || c.unicode() > 126) throw UsageError{name + " wants a printable ASCII character"};
     return static_cast<char>(c.unicode());
 }
 
-std::vector<SimDamage> damageKinds(const SimLineOptions& o) {
+std::vector<SimDamage> damageKinds(const CommandLine& o) {
     std::vector<SimDamage> kinds;
     const QStringList names = o.has("--damage-kinds") ? o.text("--damage-kinds").split(u',') : simDamageNames();
     for (const QString& n : names) {
@@ -86,11 +84,16 @@ private:
 }  // namespace
 
 int runSimScale(const QStringList& args) {
-    const SimLineOptions o(args,
-                           {"--pty", "--tcp", "--weight", "--script", "--count", "--rate", "--pattern",
-                            "--position", "--length", "--decimals", "--stability-position", "--stable-char",
-                            "--unstable-char", "--start", "--end", "--damage", "--damage-kinds"},
-                           {"--help", "--loop", "--unstable"});
+    const CommandLine o(args, {CommandLine::valued("pty", "PATH"), CommandLine::valued("tcp", "HOST:PORT"),
+                               CommandLine::valued("weight", "KG"), CommandLine::valued("script", "FILE"),
+                               CommandLine::valued("count", "N"), CommandLine::valued("rate", "FPS"),
+                               CommandLine::valued("pattern", "TEXT"), CommandLine::valued("position", "P"),
+                               CommandLine::valued("length", "L"), CommandLine::valued("decimals", "D"),
+                               CommandLine::valued("stability-position", "P"), CommandLine::valued("stable-char", "C"),
+                               CommandLine::valued("unstable-char", "C"), CommandLine::valued("start", "CODE"),
+                               CommandLine::valued("end", "CODE"), CommandLine::valued("damage", "N"),
+                               CommandLine::valued("damage-kinds", "LIST"), CommandLine::help(),
+                               CommandLine::flag({"loop"}), CommandLine::flag({"unstable"})});
     if (o.has("--help")) {
         simPrintLine(QString::fromLatin1(kScaleUsage).trimmed());
         return 0;
@@ -129,12 +132,8 @@ int runSimScale(const QStringList& args) {
     const qint64 damageEvery = o.integer("--damage", 0, 0, 1000000);
     const std::vector<SimDamage> kinds = damageKinds(o);
 
-    SimLineSignals stopSignals;
-    const std::unique_ptr<SimLineLink> link = openSimLineLink(o);
-    QEventLoop loop;
-    QObject::connect(&stopSignals, &SimLineSignals::stopRequested, &loop, [&](int) { loop.exit(0); });
-    QObject::connect(link.get(), &SimLineLink::received, &loop,
-                     [](const QByteArray& data) { simPrintLine("received " + simVisible(data)); });
+    SimLineSession session(o);
+    SimLineLink& link = session.link();
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -143,13 +142,13 @@ int runSimScale(const QStringList& args) {
     bool waitingNoted = false;
     const auto finish = [&] {
         timer.stop();
-        link->drain(2000, [&] { loop.exit(0); });
+        session.finish();
     };
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&timer, &QTimer::timeout, session.context(), [&] {
         if (count > 0 && sent >= count) return finish();
         // A network scale with nobody connected keeps its script for the first client.
         SimScaleStep step;
-        if (!link->hasPeer()) {
+        if (!link.hasPeer()) {
             if (!waitingNoted) simNote("waiting for a client");
             waitingNoted = true;
             return;
@@ -166,8 +165,8 @@ int runSimScale(const QStringList& args) {
         } else {
             frame = simScaleFrame(format, step.kg, step.stable);
         }
-        if (link->send(frame)) simPrintLine("sent " + simVisible(frame) + note);
+        if (link.send(frame)) simPrintLine("sent " + simVisible(frame) + note);
     });
     timer.start(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
-    return loop.exec();
+    return session.exec();
 }

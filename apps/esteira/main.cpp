@@ -4,6 +4,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "sql/Error.h"
 
@@ -36,9 +37,15 @@ int main(int argc, char** argv) {
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    QStringList args = app->arguments().mid(1);
     QTextStream err(stderr);
     try {
+        // Options before the command are the program's own; the rest belongs to the command.
+        const CommandLine line(app->arguments().mid(1), {CommandLine::help()}, CommandLine::Arguments::OptionsFirst);
+        if (line.has("help")) {
+            QTextStream(stdout) << kUsage;
+            return 0;
+        }
+        QStringList args = line.arguments();
         if (args.isEmpty()) throw UsageError{"missing command"};
         const QString command = args.takeFirst();
         if (command == "db") return runDbCommand(args);
@@ -46,10 +53,6 @@ int main(int argc, char** argv) {
         if (command == "demo") return runDemoCommand(args);
         if (command == "sim") return runSimCommand(args);
         if (command == "dialog") return runDialogCommand(args);
-        if (command == "--help" || command == "-h") {
-            QTextStream(stdout) << kUsage;
-            return 0;
-        }
         throw UsageError{"unknown command \"" + command + "\""};
     } catch (const UsageError& e) {
         err << "esteira: " << e.message << "\n" << kUsage;

@@ -62,21 +62,36 @@ TEST(EsteiraCli, DemoDatabaseAnswersInTheOracleDialect) {
     EXPECT_NE(esteira({"db", "init", db}).code, 0);
 }
 
+// A command line that cannot be understood exits 2 with the usage; a database or module that
+// cannot be used exits 1. Either names what is wrong.
 TEST(EsteiraCli, ClearErrorsForBadInput) {
     TempDir tmp;
     const QString missing = tmp.path("nao-existe.db");
     struct Case {
         QStringList args;
+        int code;
         QString fragment;
     } cases[] = {
-        {{"run", "--db", missing, "--modal", "0", "--seconds", "1"}, missing},
-        {{"db", "query", missing, "select 1 from dual"}, missing},
-        {{"run", "--modal", "2", "--db", missing}, "--modal"},
-        {{"voar"}, "voar"},
-        {{"run", "--db", "DB", "--module", tmp.path("nao-ha.so")}, "nao-ha.so"},
-        {{"db", "query", "TEXT", "select 1 from dual"}, "TEXT"},
-        {{"run", "--db", "TEXT", "--seconds", "1"}, "TEXT"},
-        {{"db", "query"}, "db query"},
+        {{"run", "--db", missing, "--modal", "0", "--seconds", "1"}, 1, missing},
+        {{"db", "query", missing, "select 1 from dual"}, 1, missing},
+        {{"run", "--modal", "2", "--db", missing}, 2, "--modal"},
+        {{"voar"}, 2, "voar"},
+        {{"run", "--db", "DB", "--module", tmp.path("nao-ha.so")}, 1, "nao-ha.so"},
+        {{"db", "query", "TEXT", "select 1 from dual"}, 1, "TEXT"},
+        {{"run", "--db", "TEXT", "--seconds", "1"}, 1, "TEXT"},
+        {{"db", "query"}, 2, "db query"},
+        {{"run", "--db"}, 2, "--db needs a value"},
+        {{"run", "--voar", "1"}, 2, "unknown option \"--voar\""},
+        {{"run", "--db", "DB", "--db", "DB"}, 2, "--db given twice"},
+        {{"run", "--seconds", "logo"}, 2, "--seconds"},
+        {{"run", "DB"}, 2, "unexpected argument"},
+        {{"demo", "--db", missing, "--modal"}, 2, "--modal needs a value"},
+        {{"db", "init", missing, "--voar"}, 2, "unknown option \"--voar\""},
+        {{"db", "init", missing, "DB"}, 2, "more than one database file"},
+        {{"db", "init"}, 2, "needs a FILE"},
+        {{"dialog", "search", "--db", "DB", "--result"}, 2, "--result needs a value"},
+        {{"dialog", "search", "--db", "DB", "--result", "0", "select 1 from dual"}, 2, "--result"},
+        {{"--voar", "run"}, 2, "unknown option \"--voar\""},
     };
     const QString db = tmp.path("p.db");
     ASSERT_EQ(esteira({"db", "init", db}).code, 0);
@@ -89,9 +104,24 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         c.args.replaceInStrings(QRegularExpression("^DB$"), db);
         c.args.replaceInStrings(QRegularExpression("^TEXT$"), text);
         c.fragment.replace(QRegularExpression("^TEXT$"), text);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
         const Outcome r = esteira(c.args);
-        EXPECT_GT(r.code, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, c.code);
         EXPECT_TRUE(r.err.contains(c.fragment)) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains("usage:"), c.code == 2) << r.err.toStdString();
+    }
+    // Nothing was created by a command that was refused.
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(EsteiraCli, HelpGoesToStandardOutput) {
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"sim", "scale", "--help"},
+                                    QStringList{"sim", "reader", "-h"}, QStringList{"sim", "printer", "--help"},
+                                    QStringList{"dialog", "search", "--help"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome r = esteira(args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("usage:")) << r.out.toStdString();
     }
 }
 
