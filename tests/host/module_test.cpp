@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "support/TempDir.h"
+#include "support/PlantFixture.h"
 #include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/TF_PesquisaGlobal2.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
@@ -22,6 +22,8 @@
 #include "sql/sqlite/SqliteDriver.h"
 #include "station/TF_ProducaoAutomatizada.h"
 
+using host::DataModule_Library;
+using host::TDataModule_Library;
 using database::EmpresaAtual;
 using dialogs::F_Erro;
 using dialogs::F_PesquisaGlobal;
@@ -34,14 +36,16 @@ namespace {
 
 const QString kClockWarning = QString::fromUtf8("Data/hora do servidor é muito diferente do computador local.");
 
-class Module : public ::testing::Test {
+// The host's own connection on an empty plant; the module gets it through DBSync, so it is not
+// adopted here.
+class Module : public PlantFixture {
 protected:
+    Module() : PlantFixture(Plant::None) {}
     void SetUp() override {
         platform::setInteractive(false);
         platform::clearRecordedMessages();
-        plantdb::registerHooks();
-        plantdb::create(file, false);
-        host = sql::Connection::open(sql::ConnectOptions::sqliteFile(file));
+        createDb(false);
+        host = open();
     }
     void TearDown() override { LibExit(); }
 
@@ -66,8 +70,6 @@ protected:
         return shown;
     }
 
-    TempDir tmp;
-    QString file = tmp.path("plant.db");
     std::shared_ptr<sql::Connection> host;
 };
 

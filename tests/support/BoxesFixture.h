@@ -1,21 +1,15 @@
 #pragma once
-// The demo plant in a scratch folder, adopted as "Data_Base", and a label job whose record
-// describes a valid box of today's order 1 (item 11, product 10101).
+// Boxes on the demo plant: a label job whose record describes a valid box of today's order 1
+// (item 11, product 10101), and box rows written as earlier labels would have.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QStringList>
-#include <memory>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "database/Korva.h"
 #include "labels/JobContext.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
-#include "plantdb/PlantDb.h"
-#include "sql/Connection.h"
-#include "sql/Database.h"
+#include "support/PlantFixture.h"
 
 // Number and date formats as the plant's stations run them.
 inline platform::FormatSettings formatoPlanta() {
@@ -27,45 +21,19 @@ inline platform::FormatSettings formatoPlanta() {
     return s;
 }
 
-// Copies a demo plant, created once per run, to path (same file name, so its schema files attach).
-inline bool copiarPlantaDemo(const QString& path) {
-    static TempDir modelo;
-    static const QString origem = [] {
-        const QString p = modelo.path("planta.db");
-        plantdb::create(p, true);
-        return p;
-    }();
-    QStringList arquivos{QString()};
-    for (const QString& s : plantdb::schemaNames()) arquivos << "." + s;
-    for (const QString& sufixo : arquivos)
-        if (!QFile::copy(origem + sufixo, path + sufixo)) return false;
-    return true;
-}
-
-class BoxesFixture : public ::testing::Test {
+class BoxesFixture : public PlantFixture {
 protected:
-    static void SetUpTestSuite() { plantdb::registerHooks(); }
+    BoxesFixture() : PlantFixture(Plant::Demo) {}
 
     void SetUp() override {
-        ASSERT_TRUE(copiarPlantaDemo(path));
-        connection = sql::Connection::open(sql::ConnectOptions::sqliteFile(path));
-        database.adopt(connection);
+        PlantFixture::SetUp();
         platform::clearRecordedMessages();
         hoje = database::DataHoraServidor().datePart();
     }
     void TearDown() override {
-        database.adopt(nullptr);
+        PlantFixture::TearDown();
         platform::clearRecordedMessages();
     }
-
-    void exec(const QString& s, const std::vector<sql::Param>& p = {}) { connection->execute(s, p); }
-    sql::ResultSet query(const QString& s, const std::vector<sql::Param>& p = {}) { return connection->execute(s, p); }
-    // First column of the first row; null when there is no row.
-    sql::Value one(const QString& s, const std::vector<sql::Param>& p = {}) {
-        const sql::ResultSet rs = query(s, p);
-        return rs.rows.empty() ? sql::Value() : rs.rows.front().front();
-    }
-    int count(const QString& s, const std::vector<sql::Param>& p = {}) { return static_cast<int>(one(s, p).toInt()); }
 
     // A box row written directly, as a caller or an earlier label would have.
     void addBox(int id, const QString& number, int product = 1, int order = 1, int item = 11, int pieces = 10) {
@@ -75,8 +43,8 @@ protected:
              {{"id", id}, {"n", number}, {"p", product}, {"q", pieces}, {"d", hoje}, {"o", order}, {"i", item}});
     }
 
-    TEtiqueta etiquetaValida() {
-        TEtiqueta e;
+    labels::TEtiqueta etiquetaValida() {
+        labels::TEtiqueta e;
         e.geraLoteEntrada = true;
         e.idTabelaPcp = 1;
         e.idItemTabelaPcp = 11;
@@ -104,7 +72,7 @@ protected:
         return e;
     }
 
-    labels::JobContext job(TEtiqueta e) {
+    labels::JobContext job(labels::TEtiqueta e) {
         labels::JobContext j(std::move(e));
         j.validouEtq = true;
         j.dataBaseNameThread = "Data_Base";
@@ -115,9 +83,5 @@ protected:
     static std::vector<platform::RecordedMessage> mensagens() { return platform::recordedMessages(); }
 
     platform::FormatSettingsGuard formato{formatoPlanta()};
-    TempDir tmp;
-    QString path = tmp.path("planta.db");
-    std::shared_ptr<sql::Connection> connection;
-    sql::Database database{"Data_Base"};
     platform::DateTime hoje;
 };
