@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace host {
+
 DeploymentSettings DeploymentSettings::load() {
     QString path = qEnvironmentVariable("ESTEIRA_CONFIG");
     if (path.isEmpty())
@@ -17,3 +19,5 @@ DeploymentSettings DeploymentSettings::load() {
     d.rolePassword = s.value("role_password").toString();
     return d;
 }
+
+}  // namespace host

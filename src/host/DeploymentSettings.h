@@ -3,6 +3,8 @@
 // secrets. Kept in the deployment's settings file, never in the code, never logged.
 #include <QString>
 
+namespace host {
+
 struct DeploymentSettings {
     QString driver = "sqlite";
     QString serverName;    // sqlite: the plant database file
@@ -13,3 +15,5 @@ struct DeploymentSettings {
     // $ESTEIRA_CONFIG, else esteira/esteira.ini in the user's configuration folder.
     static DeploymentSettings load();
 };
+
+}  // namespace host

@@ -81,19 +81,19 @@ extern "C" void DBSync(void*, void* handle, void*) {
     platform::setExceptionHandler([](std::exception_ptr e) {
         if (F_Erro) F_Erro->Translate(e);
     });
-    sql::Database& db = DataModule_Library->Database1();
+    sql::Database& db = host::DataModule_Library->Database1();
     auto* connection = static_cast<sql::Connection*>(handle);
     std::shared_ptr<sql::Connection> adopted = connection ? connection->shared_from_this() : nullptr;
     db.adopt(nullptr);
     db.adopt(adopted);
-    const QString params = DataModule_Library->LerParametrosSessao();
+    const QString params = host::DataModule_Library->LerParametrosSessao();
     db.adopt(nullptr);
     db.setParams(params.split('\n', Qt::SkipEmptyParts));
     db.adopt(adopted);
     bool ok = false;
     const int language = db.param("LANGUAGE").trimmed().toInt(&ok);
-    DataModule_Library->setLanguage(ok && language >= 1 && language <= 3 ? language
-                                                                          : TDataModule_Library::Portuguese);
+    host::DataModule_Library->setLanguage(ok && language >= 1 && language <= 3 ? language
+                                                                          : host::TDataModule_Library::Portuguese);
 }
 
 extern "C" void Ex_F_ProducaoAutomatizada(void*, int modal) {
@@ -119,7 +119,7 @@ extern "C" void LibExit() {
     host::release(F_PesquisaGlobal5);
     host::release(F_PesquisaGlobal5Report);
     host::release(F_Erro);
-    host::release(DataModule_Library);
+    host::release(host::DataModule_Library);
     platform::setExceptionHandler({});
     platform::setStandardMessageHandler({});
     host::loaded = false;

@@ -8,6 +8,8 @@
 #include "sql/Query.h"
 #include "sql/SqlText.h"
 
+namespace host {
+
 TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
@@ -90,3 +92,5 @@ void TDataModule_Library::SetEmpresa(double empresa) {
     q.setParam("empresa", empresa);
     q.exec();
 }
+
+}  // namespace host

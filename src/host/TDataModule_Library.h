@@ -6,6 +6,8 @@
 
 #include "sql/Database.h"
 
+namespace host {
+
 class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
@@ -36,3 +38,5 @@ private:
 };
 
 extern TDataModule_Library* DataModule_Library;
+
+}  // namespace host

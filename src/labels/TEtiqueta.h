@@ -18,6 +18,8 @@
 #include "sql/Query.h"
 #include "sql/Value.h"
 
+namespace labels {
+
 // One share of a box's pieces that came from a slaughter lot.
 struct TLoteAbate {
     sql::Value idLoteAbate;
@@ -167,3 +169,5 @@ struct TEtiqueta {
     double pesoRetornoMateriaPrima = 0;
     double qtdeEtiquetaRetorno = 0;  // labels still to return; the job subtracts one per label
 };
+
+}  // namespace labels

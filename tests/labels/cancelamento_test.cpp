@@ -16,7 +16,7 @@ protected:
         exec("update korva_pcp.item_prateleira set id_lote_entrada = 700 where id_item_prateleira = 105");
     }
     labels::JobContext caixa700(bool geraLoteEntrada, bool atualizaPrateleira) {
-        TEtiqueta e = etiquetaValida();
+        labels::TEtiqueta e = etiquetaValida();
         e.geraLoteEntrada = geraLoteEntrada;
         e.atualizaPrateleira = atualizaPrateleira;
         e.idLoteEntradaGerado = 700.0;
@@ -109,7 +109,7 @@ protected:
         addBox(1, "DUPLA");
         addBox(2, "DUPLA");
         addBox(3, "OUTRA");
-        TEtiqueta e = etiquetaValida();
+        labels::TEtiqueta e = etiquetaValida();
         e.seta2ViaImpressa = true;
         e.numeroCaixa = "DUPLA";
         e.idLoteEntrada = 1;

@@ -12,7 +12,7 @@ namespace {
 class LabelJobOnThePlant : public BoxesFixture {};
 
 TEST_F(LabelJobOnThePlant, ThreeLabelsRecordThreeBoxesAndPrintEachWithItsOwnNumber) {
-    TEtiqueta etq = etiquetaValida();
+    labels::TEtiqueta etq = etiquetaValida();
     etq.qtdEtiquetas = 3;
     etq.imprimeTesteira = true;
     etq.idLayoutImpressao = 1;

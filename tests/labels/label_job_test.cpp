@@ -22,8 +22,8 @@ using labels::TGeraEtiquetaTesteira;
 
 namespace {
 
-TEtiqueta portJob(int labels) {
-    TEtiqueta etq;
+labels::TEtiqueta portJob(int labels) {
+    labels::TEtiqueta etq;
     etq.qtdEtiquetas = labels;
     etq.geraLoteEntrada = true;
     etq.imprimeTesteira = true;
@@ -31,7 +31,7 @@ TEtiqueta portJob(int labels) {
 }
 
 // Runs one job from a worker thread while the main thread serves its screen steps.
-std::shared_ptr<TGeraEtiquetaTesteira> runJob(const TEtiqueta& etq, std::shared_ptr<FakeSteps> steps,
+std::shared_ptr<TGeraEtiquetaTesteira> runJob(const labels::TEtiqueta& etq, std::shared_ptr<FakeSteps> steps,
                                               bool interna = false) {
     std::shared_ptr<TGeraEtiquetaTesteira> job;
     runOnWorker([&] {
@@ -63,7 +63,7 @@ struct ScreenProbe : QObject {
         if (event->type() == QEvent::HideToParent) panelEvents << "hide";
         return false;
     }
-    void attach(TEtiqueta& etq) {
+    void attach(labels::TEtiqueta& etq) {
         etq.BarraStatus = &status;
         etq.BarraProgressao = &progress;
         etq.pnlConfirmaPesagem = &panel;
@@ -97,7 +97,7 @@ private:
 
 TEST(LabelJob, ACountOfZeroMakesOneLabelAndTheStatusBarShowsTheCallersCount) {
     ScreenProbe probe;
-    TEtiqueta etq = portJob(0);
+    labels::TEtiqueta etq = portJob(0);
     probe.attach(etq);
     auto steps = std::make_shared<FakeSteps>();
     auto job = runJob(etq, steps);
@@ -122,7 +122,7 @@ TEST(LabelJob, TheFirstLabelKeepsTheCallersBoxNumberAndIsentoIsNeverNumbered) {
         {"isEnto", {"lote:isEnto", "lote:isEnto", "lote:isEnto"}},
     };
     for (const auto& c : cases) {
-        TEtiqueta etq = portJob(3);
+        labels::TEtiqueta etq = portJob(3);
         etq.imprimeTesteira = false;
         etq.numeroCaixa = c.numero;
         auto steps = std::make_shared<FakeSteps>();
@@ -133,7 +133,7 @@ TEST(LabelJob, TheFirstLabelKeepsTheCallersBoxNumberAndIsentoIsNeverNumbered) {
 
 TEST(LabelJob, ARejectedReturnLabelEndsTheJobWhileOtherRejectedLabelsOnlySkipThemselves) {
     for (const bool retorno : {true, false}) {
-        TEtiqueta etq = portJob(3);
+        labels::TEtiqueta etq = portJob(3);
         etq.validaTesteira = true;
         etq.imprimeTesteira = false;
         etq.numeroCaixa = "ISENTO";
@@ -171,7 +171,7 @@ TEST(LabelJob, TheSecondaryLayoutFollowsOnlyAPrintedPrimaryAndAFailureUnmarksThe
     };
     for (const auto& c : cases) {
         ScreenProbe probe;
-        TEtiqueta etq = portJob(1);
+        labels::TEtiqueta etq = portJob(1);
         probe.attach(etq);
         etq.geraLoteEntrada = false;
         etq.numeroCaixa = "ISENTO";
@@ -189,7 +189,7 @@ TEST(LabelJob, TheSecondaryLayoutFollowsOnlyAPrintedPrimaryAndAFailureUnmarksThe
 
 TEST(LabelJob, AValidLabelFlashesTheConfirmationPanelEvenWithoutPrinting) {
     ScreenProbe probe;
-    TEtiqueta etq = portJob(2);
+    labels::TEtiqueta etq = portJob(2);
     etq.imprimeTesteira = false;
     etq.numeroCaixa = "ISENTO";
     probe.attach(etq);
@@ -199,7 +199,7 @@ TEST(LabelJob, AValidLabelFlashesTheConfirmationPanelEvenWithoutPrinting) {
 }
 
 TEST(LabelJob, AStepThatThrowsEndsTheJobAndReleasesThePrintLock) {
-    TEtiqueta etq = portJob(3);
+    labels::TEtiqueta etq = portJob(3);
     auto steps = std::make_shared<FakeSteps>();
     steps->onLoteEntrada = [](JobContext&) { throw std::runtime_error("insert failed"); };
     auto job = runJob(etq, steps);
@@ -217,7 +217,7 @@ TEST(LabelJob, APortJobHoldsThePrintLockForItsWholeRunWhileSpoolerJobsRunSideByS
         if (!secundario) together.arriveAndWait(std::chrono::seconds(10));
         return true;
     };
-    TEtiqueta etq = portJob(1);
+    labels::TEtiqueta etq = portJob(1);
     etq.numeroCaixa = "ISENTO";
     etq.usaSpoolImpressora = true;
     runOnWorker([&] {
@@ -244,7 +244,7 @@ TEST(LabelJob, APortJobHoldsThePrintLockForItsWholeRunWhileSpoolerJobsRunSideByS
 
 TEST(LabelJob, InternalJobsCarryTheirCountInOneLabelAndOrdinaryJobsDropTheExtraParameters) {
     sql::Query extra;
-    TEtiqueta etq = portJob(4);
+    labels::TEtiqueta etq = portJob(4);
     etq.imprimeTesteira = false;
     etq.geraLoteEntrada = false;
     etq.numeroCaixa = "ISENTO";
@@ -274,7 +274,7 @@ TEST(LabelJob, MessagesOfAStepAreShownOnTheMainThreadAndTheJobWaitsForThem) {
         onMain = QThread::currentThread() == qApp->thread();
         shown << QString("%1|%2|%3").arg(text).arg(size).arg(sound);
     });
-    TEtiqueta etq = portJob(1);
+    labels::TEtiqueta etq = portJob(1);
     etq.validaTesteira = true;
     etq.numeroCaixa = "ISENTO";
     auto steps = std::make_shared<FakeSteps>();

@@ -11,12 +11,12 @@ class LoteAbateTest : public BoxesFixture {
 protected:
     labels::JobContext caixa(int id, std::vector<std::pair<int, int>> partes) {
         addBox(id, "C" + QString::number(id));
-        TEtiqueta e = etiquetaValida();
+        labels::TEtiqueta e = etiquetaValida();
         e.atualizaLoteAbate = 1;
         e.idLoteEntradaGerado = static_cast<double>(id);
-        e.listaLoteAbate = std::make_shared<TListaLoteAbate>();
+        e.listaLoteAbate = std::make_shared<labels::TListaLoteAbate>();
         for (const auto& [lote, pecas] : partes)
-            e.listaLoteAbate->emplace_back(QString::number(lote), std::make_unique<TLoteAbate>(TLoteAbate{lote, pecas}));
+            e.listaLoteAbate->emplace_back(QString::number(lote), std::make_unique<labels::TLoteAbate>(labels::TLoteAbate{lote, pecas}));
         return job(e);
     }
     // "box:lot=pieces" of every link, in key order.
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(LoteAbateTest, SharesOfTheSameLotAddUpInOneLink) {
     auto j = caixa(900, {{1, 3}, {2, 2}, {1, 4}});
-    const std::shared_ptr<TListaLoteAbate> lista = j.etiqueta.listaLoteAbate;
+    const std::shared_ptr<labels::TListaLoteAbate> lista = j.etiqueta.listaLoteAbate;
 
     labels::AtualizarLoteAbate(j);
 
@@ -69,7 +69,7 @@ TEST_F(LoteAbateTest, RejectedLabelLeavesTheListAlone) {
 TEST_F(LoteAbateTest, FailingSequenceCancelsTheBoxAndEndsTheJob) {
     exec("delete from korva_pcp.esteira_sequence where name = 'sq_lote_entrada_lote_abate'");
     auto j = caixa(900, {{1, 3}, {2, 2}});
-    const std::shared_ptr<TListaLoteAbate> lista = j.etiqueta.listaLoteAbate;
+    const std::shared_ptr<labels::TListaLoteAbate> lista = j.etiqueta.listaLoteAbate;
 
     EXPECT_THROW(labels::AtualizarLoteAbate(j), platform::SilentAbort);
 
@@ -93,7 +93,7 @@ protected:
         diaAbate = one("select max(data_abate) from korva_pec.registro_abate").toDateTime();
     }
     void marcar(const QString& cracha, bool segundaVia, const sql::Value& dia, const sql::Value& empresa = 1) {
-        TEtiqueta e = etiquetaValida();
+        labels::TEtiqueta e = etiquetaValida();
         e.cracha = cracha;
         e.seta2ViaImpressa = segundaVia;
         e.dataAbate = dia;

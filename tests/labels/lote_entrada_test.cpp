@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(LoteEntradaTest, WritesEveryColumnFromTheRecord) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.numeroCaixa = "00000077012";
     e.dataProducao = platform::DateTime::fromCalendar(2024, 5, 6, 13, 45);
     e.sequencialProduto = 2;
@@ -128,14 +128,14 @@ TEST_F(LoteEntradaTest, WritesEveryColumnFromTheRecord) {
 
 struct CasoNulo {
     const char* nome;
-    std::function<void(TEtiqueta&)> preparar;
+    std::function<void(labels::TEtiqueta&)> preparar;
     const char* coluna;
 };
 
 class LoteEntradaNulos : public LoteEntradaTest, public ::testing::WithParamInterface<CasoNulo> {};
 
 TEST_P(LoteEntradaNulos, StoresNull) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.pesoPadraoReal = 19.9;
     e.idProcesso = 1;
     e.idRecipienteIndustrial = 5;
@@ -155,16 +155,16 @@ TEST_P(LoteEntradaNulos, StoresNull) {
 INSTANTIATE_TEST_SUITE_P(
     QuandoZeroOuNulo, LoteEntradaNulos,
     ::testing::Values(
-        CasoNulo{"PesoPadraoRealZero", [](TEtiqueta& e) { e.pesoPadraoReal = 0; }, "peso_padrao_real"},
-        CasoNulo{"ProcessoZero", [](TEtiqueta& e) { e.idProcesso = 0; }, "id_processo"},
-        CasoNulo{"RecipienteZero", [](TEtiqueta& e) { e.idRecipienteIndustrial = 0; }, "id_recipiente_industrial"},
-        CasoNulo{"RecepcaoZero", [](TEtiqueta& e) { e.idRecepcaoOrigem = 0; }, "id_recepcao_origem"},
-        CasoNulo{"RecepcaoNula", [](TEtiqueta& e) { e.idRecepcaoOrigem = {}; }, "id_recepcao_origem"},
-        CasoNulo{"RastreioZero", [](TEtiqueta& e) { e.idRastreioOrigem = 0; }, "id_rastreio_origem"},
-        CasoNulo{"RastreioNulo", [](TEtiqueta& e) { e.idRastreioOrigem = {}; }, "id_rastreio_origem"},
-        CasoNulo{"OrdemNula", [](TEtiqueta& e) { e.idTabelaPcp = {}; }, "id_tabela_pcp"},
-        CasoNulo{"DataAbateNula", [](TEtiqueta& e) { e.dataAbate = {}; }, "data_abate"},
-        CasoNulo{"SexoNulo", [](TEtiqueta& e) { e.sexo = {}; }, "sexo"}),
+        CasoNulo{"PesoPadraoRealZero", [](labels::TEtiqueta& e) { e.pesoPadraoReal = 0; }, "peso_padrao_real"},
+        CasoNulo{"ProcessoZero", [](labels::TEtiqueta& e) { e.idProcesso = 0; }, "id_processo"},
+        CasoNulo{"RecipienteZero", [](labels::TEtiqueta& e) { e.idRecipienteIndustrial = 0; }, "id_recipiente_industrial"},
+        CasoNulo{"RecepcaoZero", [](labels::TEtiqueta& e) { e.idRecepcaoOrigem = 0; }, "id_recepcao_origem"},
+        CasoNulo{"RecepcaoNula", [](labels::TEtiqueta& e) { e.idRecepcaoOrigem = {}; }, "id_recepcao_origem"},
+        CasoNulo{"RastreioZero", [](labels::TEtiqueta& e) { e.idRastreioOrigem = 0; }, "id_rastreio_origem"},
+        CasoNulo{"RastreioNulo", [](labels::TEtiqueta& e) { e.idRastreioOrigem = {}; }, "id_rastreio_origem"},
+        CasoNulo{"OrdemNula", [](labels::TEtiqueta& e) { e.idTabelaPcp = {}; }, "id_tabela_pcp"},
+        CasoNulo{"DataAbateNula", [](labels::TEtiqueta& e) { e.dataAbate = {}; }, "data_abate"},
+        CasoNulo{"SexoNulo", [](labels::TEtiqueta& e) { e.sexo = {}; }, "sexo"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(LoteEntradaTest, RejectedLabelWritesNothing) {
@@ -177,7 +177,7 @@ TEST_F(LoteEntradaTest, RejectedLabelWritesNothing) {
 
 TEST_F(LoteEntradaTest, ReprocessingRetiresTheEarlierBoxIntoItsLotAccount) {
     addBox(500, "00000050012", 4);  // product 4 keeps its boxes in store room 20
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.reprocessamento = 1;
     e.idLoteAnteriorRep = 500;
     auto j = job(e);
@@ -199,7 +199,7 @@ TEST_F(LoteEntradaTest, ReprocessingRetiresTheEarlierBoxIntoItsLotAccount) {
 }
 
 TEST_F(LoteEntradaTest, ReprocessingOfAMissingBoxOnlyInsertsTheNewOne) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.reprocessamento = 1;
     e.idLoteAnteriorRep = 999;
     auto j = job(e);
@@ -233,7 +233,7 @@ protected:
 
 TEST_F(EtiquetasInternas, OpenQueryRowsAreLinkedAndTheQueryReopened) {
     internas.open();
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.Q_EtiquetaInterna = &internas;
     auto j = job(e);
 
@@ -248,7 +248,7 @@ TEST_F(EtiquetasInternas, OpenQueryRowsAreLinkedAndTheQueryReopened) {
 }
 
 TEST_F(EtiquetasInternas, ClosedQueryIsLeftAlone) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.Q_EtiquetaInterna = &internas;
     auto j = job(e);
 
@@ -259,7 +259,7 @@ TEST_F(EtiquetasInternas, ClosedQueryIsLeftAlone) {
 }
 
 TEST_F(LoteEntradaTest, AutomaticProductionRecordsTheReading) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.geraProducaoAutomatica = true;
     e.PreEtiquetasLeitura = "ABC";
     e.PreEtiquetaQtdePecas = 6;
@@ -305,7 +305,7 @@ TEST_F(LoteEntradaTest, FailingAutomaticProductionCancelsTheBoxAndEndsTheJob) {
     addBox(500, "00000050012", 4);
     // The record's key is already taken, so its insert fails after the box row was written.
     exec("insert into korva_pcp.producao_automatica (id_producao_automatica) values (1)");
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.geraProducaoAutomatica = true;
     e.reprocessamento = 1;
     e.idLoteAnteriorRep = 500;
@@ -339,7 +339,7 @@ TEST_F(LoteEntradaTest, FailureBeforeTheInsertNeverTouchesEarlierBoxes) {
     addBox(500, "00000050012", 4);
     exec("insert into korva_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, entrada_saida, "
          "data_criacao) values (90, 500, 'E', sysdate)");
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     auto j = job(e);
     GerarLoteEntrada(j);
     const sql::Value primeira = j.etiqueta.idLoteEntradaGerado;
@@ -359,10 +359,10 @@ TEST_F(LoteEntradaTest, FailureBeforeTheInsertNeverTouchesEarlierBoxes) {
 
 TEST_F(LoteEntradaTest, JobsOnTwoThreadsRecordTheirOwnBoxes) {
     // Label jobs run on their own threads and share the one session.
-    TEtiqueta a = etiquetaValida();
+    labels::TEtiqueta a = etiquetaValida();
     a.numeroCaixa = "A";
     a.geraProducaoAutomatica = true;
-    TEtiqueta b = etiquetaValida();
+    labels::TEtiqueta b = etiquetaValida();
     b.numeroCaixa = "B";
     b.geraProducaoAutomatica = true;
     auto ja = job(a);

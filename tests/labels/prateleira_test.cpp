@@ -17,7 +17,7 @@ protected:
     }
     labels::JobContext caixa(int id, const QString& tipo, double produto) {
         addBox(id, "B" + QString::number(id), static_cast<int>(produto));
-        TEtiqueta e = etiquetaValida();
+        labels::TEtiqueta e = etiquetaValida();
         e.atualizaPrateleira = true;
         e.tipoPrateleira = tipo;
         e.sequencialProduto = produto;

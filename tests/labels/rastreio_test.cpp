@@ -22,7 +22,7 @@ protected:
         exec("insert into korva_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) values (:id, :o, :l)",
              {{"id", id}, {"o", ordem}, {"l", linha}});
     }
-    std::vector<platform::RecordedMessage> validar(const TEtiqueta& e, bool* valida = nullptr) {
+    std::vector<platform::RecordedMessage> validar(const labels::TEtiqueta& e, bool* valida = nullptr) {
         platform::clearRecordedMessages();
         auto j = job(e);
         ValidarEtiqueta(j);
@@ -113,7 +113,7 @@ protected:
                               "quantidade restante possível(3) em Relação a Matéria Prima que Entrou na Produção!")
             .arg(informadas);
     }
-    TEtiqueta base;
+    labels::TEtiqueta base;
 };
 
 TEST_F(PecasNaValidacao, PiecesUpToTheRemainderPass) {
@@ -173,7 +173,7 @@ protected:
                               "Produzida 55.00 Kg. Ordem de Recebimento 77 de ") +
                platform::DateTime(hoje.days() - 2).date().toString("dd/MM/yyyy") + " ID. Rastreio: 5";
     }
-    TEtiqueta base;
+    labels::TEtiqueta base;
 };
 
 TEST_F(OrigemRastreada, RecordHoldsTheReceptionsBalance) {
@@ -253,7 +253,7 @@ protected:
                               "que exista ao menos ") +
                falta + QStringLiteral("Kg lançados na Entrada da Produção !");
     }
-    TEtiqueta base;
+    labels::TEtiqueta base;
 };
 
 TEST_F(SaldoRetorno, ComparesWithTheLargestBalanceOnly) {

@@ -18,7 +18,7 @@ public:
 
 protected:
     // Validates the record and returns the messages the operator saw.
-    std::vector<platform::RecordedMessage> validar(const TEtiqueta& e, bool* valida = nullptr) {
+    std::vector<platform::RecordedMessage> validar(const labels::TEtiqueta& e, bool* valida = nullptr) {
         platform::clearRecordedMessages();
         auto j = job(e);
         ValidarEtiqueta(j);
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(ValidacaoTest, ValidBoxPassesWithEveryRuleOn) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.validaTara = e.validaPeso = e.validaQtdMinima = e.validaQtdMaxima = true;
     e.qtdPcMinima = 1;
     e.qtdPcMaxima = 40;
@@ -50,7 +50,7 @@ TEST_F(ValidacaoTest, ValidBoxPassesWithEveryRuleOn) {
 
 struct CasoRegra {
     const char* nome;
-    std::function<void(ValidacaoTest&, TEtiqueta&)> preparar;
+    std::function<void(ValidacaoTest&, labels::TEtiqueta&)> preparar;
     std::function<QString(ValidacaoTest&)> mensagem;
     int fonte;
 };
@@ -58,7 +58,7 @@ struct CasoRegra {
 class RegrasQueRejeitam : public ValidacaoTest, public ::testing::WithParamInterface<CasoRegra> {};
 
 TEST_P(RegrasQueRejeitam, ShowTheirMessageOnce) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     GetParam().preparar(*this, e);
     bool valida = true;
 
@@ -79,12 +79,12 @@ auto fixo(const char* s) {
 INSTANTIATE_TEST_SUITE_P(
     Validacao, RegrasQueRejeitam,
     ::testing::Values(
-        CasoRegra{"PecasRastreaveis", [](ValidacaoTest&, TEtiqueta& e) { e.validaPcPrdRastreabilidade = true; },
+        CasoRegra{"PecasRastreaveis", [](ValidacaoTest&, labels::TEtiqueta& e) { e.validaPcPrdRastreabilidade = true; },
                   fixo("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (10) ultrapassou a "
                        "quantidade restante possível(0) em Relação a Matéria Prima que Entrou na Produção!"),
                   18},
         CasoRegra{"CodigoDeFabrica",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.origemProcessoLinha = "T";
                       e.imprimeCodigoFabricaCodBar = true;
                       e.idLinhaProducao = 3;
@@ -92,56 +92,56 @@ INSTANTIATE_TEST_SUITE_P(
                   fixo("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha "
                        "código => 3"),
                   20},
-        CasoRegra{"OrdemInexistente", [](ValidacaoTest&, TEtiqueta& e) { e.idTabelaPcp = 999; },
+        CasoRegra{"OrdemInexistente", [](ValidacaoTest&, labels::TEtiqueta& e) { e.idTabelaPcp = 999; },
                   fixo("Ordem de Produção não informada!\rÉ necessário Informar!"), 24},
-        CasoRegra{"OrdemNula", [](ValidacaoTest&, TEtiqueta& e) { e.idTabelaPcp = {}; },
+        CasoRegra{"OrdemNula", [](ValidacaoTest&, labels::TEtiqueta& e) { e.idTabelaPcp = {}; },
                   fixo("Ordem de Produção não informada!\rÉ necessário Informar!"), 24},
-        CasoRegra{"LoteInexistente", [](ValidacaoTest&, TEtiqueta& e) { e.numeroLote = 1; }, fixo("Informe o Lote!"), 35},
-        CasoRegra{"ProdutoEmBranco", [](ValidacaoTest&, TEtiqueta& e) { e.codigoProduto = "  "; },
+        CasoRegra{"LoteInexistente", [](ValidacaoTest&, labels::TEtiqueta& e) { e.numeroLote = 1; }, fixo("Informe o Lote!"), 35},
+        CasoRegra{"ProdutoEmBranco", [](ValidacaoTest&, labels::TEtiqueta& e) { e.codigoProduto = "  "; },
                   fixo("Informe o Produto!"), 35},
-        CasoRegra{"SemPecas", [](ValidacaoTest&, TEtiqueta& e) { e.qtdPC = 0; }, fixo("Informe a Quantidade de Peças!"), 35},
+        CasoRegra{"SemPecas", [](ValidacaoTest&, labels::TEtiqueta& e) { e.qtdPC = 0; }, fixo("Informe a Quantidade de Peças!"), 35},
         CasoRegra{"TaraNegativa",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.validaTara = true;
                       e.tara = -0.01;
                   },
                   fixo("Tara inválida, não pode ser negativa!"), 30},
         CasoRegra{"PesoZerado",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.validaPeso = true;
                       e.pesoLiquido = 0;
                   },
                   fixo("Peso inválido!\rPeso 0(zerado)!"), 30},
         CasoRegra{"AbaixoDoMinimo",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.validaQtdMinima = true;
                       e.qtdPcMinima = 11;
                   },
                   fixo("Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: 11 )"), 20},
         CasoRegra{"AcimaDoMaximo",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.validaQtdMaxima = true;
                       e.qtdPcMaxima = 9;
                   },
                   fixo("Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: 9 )"), 20},
         CasoRegra{"ItemEmPausa",
-                  [](ValidacaoTest& t, TEtiqueta&) {
+                  [](ValidacaoTest& t, labels::TEtiqueta&) {
                       t.sql("update korva_pcp.item_tabela_pcp set situacao = 'P' where id_item_tabela_pcp = 11");
                   },
                   fixo("Item em Pausa!"), 35},
         CasoRegra{"ItemConcluido",
-                  [](ValidacaoTest& t, TEtiqueta&) {
+                  [](ValidacaoTest& t, labels::TEtiqueta&) {
                       t.sql("update korva_pcp.item_tabela_pcp set situacao = 'C' where id_item_tabela_pcp = 11");
                   },
                   fixo("Item já concluído!"), 35},
         CasoRegra{"ProducaoManual",
-                  [](ValidacaoTest& t, TEtiqueta&) {
+                  [](ValidacaoTest& t, labels::TEtiqueta&) {
                       t.sql("update korva_pcp.item_tabela_pcp set quantidade_produzida = 3 where id_item_tabela_pcp = 11");
                   },
                   fixo("Operação não permitida! Já existe lançamento de produção manual para este produto 10101 e OP 1 !"),
                   18},
         CasoRegra{"RetornoAlemDoProgramado",
-                  [](ValidacaoTest& t, TEtiqueta& e) {
+                  [](ValidacaoTest& t, labels::TEtiqueta& e) {
                       t.sql("insert into korva_pcp.lote_entrada (id_lote_entrada, sequencial_produto, peso, "
                             "id_tabela_pcp, id_item_tabela_pcp) values (1, 1, 20, 1, 11)");
                       e.OrdemProducaoGenerica = true;
@@ -150,20 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   fixo("Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35},
         CasoRegra{"IdiomaSemDescricao",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.validaIdiomaProduto = true;
                       e.idIdioma = 2;
                   },
                   fixo("Idioma não cadastrado para o produto selecionado!"), 20},
         CasoRegra{"PesoForaDaFaixa",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.validaPesoMinimoMaximo = true;
                       e.pesoMinimo = 10;
                       e.pesoMaximo = 19.999;
                   },
                   fixo("Peso inválido!\rDeve estar entre 10.000 Kg e 19.999 Kg"), 23},
         CasoRegra{"AlemDoHorizonteDeEstoque",  // the demo allows 30 days ahead
-                  [](ValidacaoTest& t, TEtiqueta& e) {
+                  [](ValidacaoTest& t, labels::TEtiqueta& e) {
                       e.validarDataValidade = true;
                       e.dataProducao = platform::DateTime(t.diaDeHoje().days() + 31);
                   },
@@ -176,19 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   20},
         CasoRegra{"Vencida",
-                  [](ValidacaoTest& t, TEtiqueta& e) { e.dataValidade = platform::DateTime(t.diaDeHoje().days() - 1); },
+                  [](ValidacaoTest& t, labels::TEtiqueta& e) { e.dataValidade = platform::DateTime(t.diaDeHoje().days() - 1); },
                   [](ValidacaoTest& t) {
                       return "Data de Validade(" + dia(platform::DateTime(t.diaDeHoje().days() - 1)) + texto(") inválida!!");
                   },
                   20},
         CasoRegra{"OrdemNaoIniciada",
-                  [](ValidacaoTest& t, TEtiqueta& e) {
+                  [](ValidacaoTest& t, labels::TEtiqueta& e) {
                       t.sql("delete from korva_pcp.historico_horas_tabela_pcp where id_tabela_pcp = 1");
                       e.utilizaRendimento = true;
                   },
                   fixo("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25},
         CasoRegra{"SemParametroDeRendimento",
-                  [](ValidacaoTest&, TEtiqueta& e) {
+                  [](ValidacaoTest&, labels::TEtiqueta& e) {
                       e.utilizaRendimento = true;
                       e.producao = 1;
                       e.sequencialProduto = 7;
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Processo abortado!"),
                   25},
         CasoRegra{"RetornoComOrdemNaoIniciada",
-                  [](ValidacaoTest& t, TEtiqueta& e) {
+                  [](ValidacaoTest& t, labels::TEtiqueta& e) {
                       t.sql("delete from korva_pcp.historico_horas_tabela_pcp where id_tabela_pcp = 1");
                       e.origemProcessoLinha = "P";
                       e.etiquetaRetornoMateriaPrima = true;
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ValidacaoTest, FactoryCodeLineSkipsTheOrderRules) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.origemProcessoLinha = "T";
     e.idTabelaPcp = 999;
     e.numeroLote = 1;
@@ -222,7 +222,7 @@ TEST_F(ValidacaoTest, FactoryCodeLineSkipsTheOrderRules) {
 
 TEST_F(ValidacaoTest, ReprocessAndReclassifyOperationsSkipTheOrderRulesButNotExpiry) {
     for (const char* operacao : {"RE", "RP"}) {
-        TEtiqueta e = etiquetaValida();
+        labels::TEtiqueta e = etiquetaValida();
         e.operacaoProcessoTela = operacao;
         e.idTabelaPcp = 999;
         e.numeroLote = 1;
@@ -239,7 +239,7 @@ TEST_F(ValidacaoTest, ReprocessAndReclassifyOperationsSkipTheOrderRulesButNotExp
 }
 
 TEST_F(ValidacaoTest, FirstFailureWinsAndLaterRulesAreSkipped) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.numeroLote = 1;
     e.codigoProduto = "";
     e.dataValidade = platform::DateTime(hoje.days() - 1);
@@ -251,7 +251,7 @@ TEST_F(ValidacaoTest, FirstFailureWinsAndLaterRulesAreSkipped) {
 }
 
 TEST_F(ValidacaoTest, ExpiryAtMidnightOfTodayIsRejected) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.dataValidade = hoje;
     bool valida = true;
     const auto msgs = validar(e, &valida);
@@ -262,7 +262,7 @@ TEST_F(ValidacaoTest, ExpiryAtMidnightOfTodayIsRejected) {
 
 TEST_F(ValidacaoTest, NoDaysAheadAcceptsTodayAndRejectsTomorrow) {
     exec("update korva_mat.parametro_materiais set dias_futuros_estoque = 0");
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.validarDataValidade = true;
     e.dataProducao = platform::DateTime(hoje.days() + 0.9);
     EXPECT_TRUE(validar(e).empty());
@@ -273,7 +273,7 @@ TEST_F(ValidacaoTest, NoDaysAheadAcceptsTodayAndRejectsTomorrow) {
 }
 
 TEST_F(ValidacaoTest, WeightsOnTheLimitsPass) {
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.validaPesoMinimoMaximo = true;
     e.pesoMinimo = 20;
     e.pesoMaximo = 25;
@@ -308,7 +308,7 @@ class PlanoDoItem : public ValidacaoTest, public ::testing::WithParamInterface<C
 
 TEST_P(PlanoDoItem, TheBoxBeyondThePlanClosesTheItemAndIsStillValid) {
     const CasoPlano& c = GetParam();
-    TEtiqueta e = etiquetaValida();
+    labels::TEtiqueta e = etiquetaValida();
     e.OrdemProducaoGenerica = true;
     e.pesoLiquido = c.pesoLiquido;
     if (c.unidades) {
