@@ -4,6 +4,8 @@
 
 #include "Commands.h"
 
+namespace esteira {
+
 namespace {
 
 QString bare(const QString& name) {
@@ -92,3 +94,5 @@ QChar CommandLine::character(const QString& name, QChar fallback) const {
     if (v.size() != 1) throw UsageError{dashed(name) + " wants one character, not \"" + v + "\""};
     return v.front();
 }
+
+}  // namespace esteira

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace esteira {
+
 class CommandLine {
 public:
     enum class Arguments {
@@ -40,3 +42,5 @@ private:
     QCommandLineParser parser_;
     QStringList valueNames_;
 };
+
+}  // namespace esteira

@@ -1,6 +1,8 @@
 #pragma once
 #include <QStringList>
 
+namespace esteira {
+
 // Each sub-command takes its own arguments (after the sub-command's name) and returns the
 // process exit code. Errors go to stderr with a clear message.
 int runDbCommand(const QStringList& args);
@@ -32,3 +34,5 @@ QString defaultDemoDatabase();
 struct UsageError {
     QString message;
 };
+
+}  // namespace esteira

@@ -9,6 +9,8 @@
 #include "sql/Connection.h"
 #include "sql/Error.h"
 
+namespace esteira {
+
 namespace {
 
 QString cell(const sql::Value& v) {
@@ -81,3 +83,5 @@ int runDbCommand(const QStringList& args) {
     if (sub == "query") return query(args.mid(1));
     throw UsageError{"unknown db sub-command \"" + sub + "\""};
 }
+
+}  // namespace esteira

@@ -8,6 +8,8 @@
 #include "Commands.h"
 #include "plantdb/PlantDb.h"
 
+namespace esteira {
+
 QString defaultDemoDatabase() {
     const QString env = qEnvironmentVariable("ESTEIRA_DEMO_DB");
     if (!env.isEmpty()) return env;
@@ -31,3 +33,5 @@ int runDemoCommand(const QStringList& args) {
     out.flush();
     return runHost(options);
 }
+
+}  // namespace esteira

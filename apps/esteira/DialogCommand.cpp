@@ -11,6 +11,8 @@
 #include "sql/Error.h"
 #include "station/ErrorTableReport.h"
 
+namespace esteira {
+
 namespace {
 
 const char* kDialogUsage =
@@ -98,3 +100,5 @@ int runDialogCommand(const QStringList& args) {
     if (kind == "search") return search(o);
     throw UsageError{"unknown dialog \"" + kind + "\""};
 }
+
+}  // namespace esteira

@@ -11,6 +11,8 @@
 #include "sql/Connection.h"
 #include "sql/Error.h"
 
+namespace esteira {
+
 namespace {
 
 using DBSyncFn = void (*)(void*, void*, void*);
@@ -88,3 +90,5 @@ int runHost(const HostOptions& o) {
     libExit();
     return rc;
 }
+
+}  // namespace esteira

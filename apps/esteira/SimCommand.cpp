@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+namespace esteira {
+
 int runSimCommand(const QStringList& args) {
     if (args.isEmpty()) throw UsageError{"missing simulator kind (scale, reader or printer)"};
     const QString kind = args.first();
@@ -9,3 +11,5 @@ int runSimCommand(const QStringList& args) {
     if (kind == "printer") return runSimPrinter(rest);
     throw UsageError{"unknown simulator \"" + kind + "\""};
 }
+
+}  // namespace esteira

@@ -6,6 +6,8 @@
 #include "SimLinePty.h"
 #include "SimLineTcp.h"
 
+namespace esteira {
+
 namespace {
 
 QHostAddress parseHost(const QString& host) {
@@ -41,3 +43,5 @@ std::unique_ptr<SimLineLink> openSimLineLink(const CommandLine& options) {
     simNote("listening on " + address.left(colon) + u':' + QString::number(tcp->port()));
     return tcp;
 }
+
+}  // namespace esteira

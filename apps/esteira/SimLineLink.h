@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace esteira {
+
 class CommandLine;
 
 class SimLineLink : public QObject {
@@ -27,3 +29,5 @@ signals:
 // or the port number as the first line on stdout. Throws std::runtime_error when the line cannot
 // be opened.
 std::unique_ptr<SimLineLink> openSimLineLink(const CommandLine& options);
+
+}  // namespace esteira

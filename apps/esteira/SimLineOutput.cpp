@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace esteira {
+
 void simPrintLine(const QString& line) {
     const QByteArray utf8 = line.toUtf8() + '\n';
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
@@ -31,3 +33,5 @@ QString simVisible(const QByteArray& bytes) {
     }
     return out;
 }
+
+}  // namespace esteira

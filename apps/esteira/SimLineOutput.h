@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
+namespace esteira {
+
 void simPrintLine(const QString& line);
 // Notes for the person running it go to stderr.
 void simNote(const QString& line);
 // Bytes as a readable text: printable ASCII as it is, control bytes by name (<CR>, <STX>) and any
 // other byte as its hex value (<FF>).
 QString simVisible(const QByteArray& bytes);
+
+}  // namespace esteira

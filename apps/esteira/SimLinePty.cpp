@@ -15,6 +15,8 @@
 
 #include "SimLineOutput.h"
 
+namespace esteira {
+
 namespace {
 
 QString resolvePortPath(const QString& name) {
@@ -116,3 +118,5 @@ void SimLinePty::drain(int timeoutMs, std::function<void()> done) {
     });
     drainTimer_.start(20);
 }
+
+}  // namespace esteira

@@ -7,6 +7,8 @@
 
 #include "SimLineLink.h"
 
+namespace esteira {
+
 class SimLinePty : public SimLineLink {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QTimer drainTimer_;
 };
+
+}  // namespace esteira

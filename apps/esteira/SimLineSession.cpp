@@ -2,6 +2,8 @@
 
 #include "SimLineOutput.h"
 
+namespace esteira {
+
 SimLoop::SimLoop() {
     QObject::connect(&signals_, &SimLineSignals::stopRequested, &loop_, [this](int) { loop_.exit(0); });
 }
@@ -16,3 +18,5 @@ void SimLineSession::finish() {
     finishing_ = true;
     link_->drain(2000, [this] { quit(); });
 }
+
+}  // namespace esteira

@@ -8,6 +8,8 @@
 #include "SimLineLink.h"
 #include "SimLineSignals.h"
 
+namespace esteira {
+
 class CommandLine;
 
 // An event loop that a stop signal ends with code 0.
@@ -38,3 +40,5 @@ private:
     std::unique_ptr<SimLineLink> link_;
     bool finishing_ = false;
 };
+
+}  // namespace esteira

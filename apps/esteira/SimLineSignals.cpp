@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+namespace esteira {
+
 namespace {
 
 int pipeFds[2] = {-1, -1};
@@ -49,3 +51,5 @@ void SimLineSignals::readPipe() {
     char byte = 0;
     while (::read(pipeFds[0], &byte, 1) == 1) emit stopRequested(byte);
 }
+
+}  // namespace esteira

@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+namespace esteira {
+
 class SimLineSignals : public QObject {
     Q_OBJECT
 public:
@@ -22,3 +24,5 @@ private:
     struct sigaction oldTerm_ {};
     struct sigaction oldPipe_ {};
 };
+
+}  // namespace esteira

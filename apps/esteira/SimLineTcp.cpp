@@ -5,6 +5,8 @@
 
 #include "SimLineOutput.h"
 
+namespace esteira {
+
 namespace {
 
 constexpr qint64 kMaxBacklog = 64 * 1024;
@@ -74,3 +76,5 @@ void SimLineTcp::drain(int timeoutMs, std::function<void()> done) {
     });
     drainTimer_.start(20);
 }
+
+}  // namespace esteira

@@ -9,6 +9,8 @@
 
 #include "SimLineLink.h"
 
+namespace esteira {
+
 class SimLineTcp : public SimLineLink {
     Q_OBJECT
 public:
@@ -30,3 +32,5 @@ private:
     QList<QPointer<QTcpSocket>> clients_;
     QTimer drainTimer_;
 };
+
+}  // namespace esteira

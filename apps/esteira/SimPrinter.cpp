@@ -16,6 +16,8 @@
 #include "Commands.h"
 #include "SimLineSession.h"
 
+namespace esteira {
+
 namespace {
 
 const char* kUsage =
@@ -167,3 +169,5 @@ int runSimPrinter(const QStringList& args) {
     out << "stopped, labels received: " << etiquetas << Qt::endl;
     return 0;
 }
+
+}  // namespace esteira

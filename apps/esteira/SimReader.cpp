@@ -12,6 +12,8 @@
 #include "SimLineSession.h"
 #include "SimReaderCodes.h"
 
+namespace esteira {
+
 namespace {
 
 const char* kReaderUsage =
@@ -127,3 +129,5 @@ int runSimReader(const QStringList& args) {
     }
     return session.exec();
 }
+
+}  // namespace esteira

@@ -4,6 +4,8 @@
 
 #include "Commands.h"
 
+namespace esteira {
+
 QByteArray simReaderCode(const SimReaderFields& f) {
     QByteArray code;
     code += QByteArray::number(f.product).rightJustified(9, '0', true);
@@ -57,3 +59,5 @@ QByteArray simUnescape(const QString& text) {
     }
     return out;
 }
+
+}  // namespace esteira

@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+namespace esteira {
+
 struct SimReaderFields {
     qint64 product = 10101;   // the demo plant's first product
     qint64 preLabel = 100001; // the demo plant's first unused pre-label of line 1
@@ -23,3 +25,5 @@ QByteArray simReaderLine(const QString& line, const SimReaderFields& defaults);
 // A text typed on the command line with the escapes \r \n \t \\ and \xHH (the reader's start
 // and stop characters); throws UsageError.
 QByteArray simUnescape(const QString& text);
+
+}  // namespace esteira

@@ -11,6 +11,8 @@
 #include "SimScaleFrames.h"
 #include "SimScaleScript.h"
 
+namespace esteira {
+
 namespace {
 
 const char* kScaleUsage =
@@ -170,3 +172,5 @@ int runSimScale(const QStringList& args) {
     timer.start(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
     return session.exec();
 }
+
+}  // namespace esteira

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+namespace esteira {
+
 namespace {
 
 const char* const kDamageNames[] = {"truncated", "doubled", "letters", "negative", "binary", "oversized"};
@@ -91,3 +93,5 @@ QByteArray simDamagedFrame(const SimScaleFormat& f, double kg, bool stable, SimD
     }
     return f.start + b + f.end;
 }
+
+}  // namespace esteira

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace esteira {
+
 struct SimScaleFormat {
     QByteArray pattern = "ST,0000000kg";  // the frame's fixed characters
     int weightPosition = 4;                // 1-based
@@ -33,3 +35,5 @@ QByteArray simScaleFrame(const SimScaleFormat& format, double kg, bool stable);
 // A frame spoiled the given way; `serial` varies the noise from frame to frame.
 QByteArray simDamagedFrame(const SimScaleFormat& format, double kg, bool stable, SimDamage damage,
                            quint32 serial);
+
+}  // namespace esteira

@@ -6,6 +6,8 @@
 
 #include "Commands.h"
 
+namespace esteira {
+
 std::vector<SimScaleStep> readSimScaleScript(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -42,3 +44,5 @@ std::vector<SimScaleStep> readSimScaleScript(const QString& path) {
     if (steps.empty()) throw UsageError{"the script " + path + " has no step"};
     return steps;
 }
+
+}  // namespace esteira

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+namespace esteira {
+
 struct SimScaleStep {
     double kg = 0;
     int frames = 1;
@@ -13,3 +15,5 @@ struct SimScaleStep {
 
 // Throws UsageError naming the file and line of a step it cannot read.
 std::vector<SimScaleStep> readSimScaleScript(const QString& path);
+
+}  // namespace esteira

@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "sql/Error.h"
 
+namespace esteira {
 namespace {
 
 const char* kUsage =
@@ -21,7 +22,7 @@ const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // The host part needs the application object before the module is loaded; the database
     // tool runs without a display.
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
@@ -65,3 +66,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace esteira
+
+int main(int argc, char** argv) { return esteira::run(argc, argv); }
