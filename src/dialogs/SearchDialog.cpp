@@ -1,11 +1,21 @@
 #include "dialogs/SearchDialog.h"
 
+#include <QPushButton>
 #include <QShowEvent>
 #include <utility>
 
 namespace dialogs {
 
 SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {}
+
+QPushButton* SearchDialog::button(const QString& name, const QString& caption, QWidget* parent,
+                                  const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
 
 void SearchDialog::openModal(const std::function<void()>& prepare) {
     std::exception_ptr error;

@@ -3,8 +3,11 @@
 // up, so that a search finding one row can confirm it and close the dialog at once; an error in
 // that search closes the dialog and reaches the caller of the opening, as an error of the showing.
 #include <QDialog>
+#include <QString>
 #include <exception>
 #include <functional>
+
+class QPushButton;
 
 namespace dialogs {
 
@@ -12,6 +15,11 @@ class SearchDialog : public QDialog {
     Q_OBJECT
 protected:
     explicit SearchDialog(QWidget* parent);
+
+    // A named button that does not make itself the default one when it takes the focus: each
+    // dialog says which button Enter presses.
+    static QPushButton* button(const QString& name, const QString& caption, QWidget* parent,
+                               const QString& hint = {});
 
     // prepare(), then the dialog modally. closeSearch() runs on every way out; an error of
     // prepare, of the loop or of the first search is rethrown after it.

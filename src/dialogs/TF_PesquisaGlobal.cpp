@@ -22,13 +22,6 @@ TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);

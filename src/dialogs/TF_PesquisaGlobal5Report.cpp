@@ -22,14 +22,6 @@ namespace {
 
 const QString kWrapper = QStringLiteral(":/dialogs/pesquisa_envelope_ativo.sql");
 
-QPushButton* button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 int columnIndex(const std::vector<sql::Column>& columns, const QString& name) {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
@@ -44,14 +36,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
       pnlAtivo(new QWidget(this)),
       chkAtivos(new QCheckBox(QStringLiteral("Ativos"), pnlAtivo)),
       chkInativos(new QCheckBox(QStringLiteral("Inativos"), pnlAtivo)),
-      B_OK(button("B_OK", QStringLiteral("&OK"), {}, this)),
-      B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), {}, this)),
-      B_Localiza(button("B_Localiza", QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"), this)),
-      B_Tabela(button("B_Tabela", QStringLiteral("&Tabela"), {}, this)),
+      B_OK(button("B_OK", QStringLiteral("&OK"), this)),
+      B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), this)),
+      B_Localiza(button("B_Localiza", QStringLiteral("&Localizar"), this, QStringLiteral("Localiza um registro"))),
+      B_Tabela(button("B_Tabela", QStringLiteral("&Tabela"), this)),
       pnlMultiplasSelecao(new QWidget(this)),
-      b_SelecionarTodos(button("b_SelecionarTodos", QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"), pnlMultiplasSelecao)),
-      b_DesmarcarTodos(button("b_DesmarcarTodos", QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"), pnlMultiplasSelecao)),
-      b_InverterSelecao(button("b_InverterSelecao", QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"), pnlMultiplasSelecao)),
+      b_SelecionarTodos(button("b_SelecionarTodos", QStringLiteral("Todos"), pnlMultiplasSelecao, QStringLiteral("Selecionar Todos"))),
+      b_DesmarcarTodos(button("b_DesmarcarTodos", QStringLiteral("Nenhum"), pnlMultiplasSelecao, QStringLiteral("Desmarcar Todos"))),
+      b_InverterSelecao(button("b_InverterSelecao", QStringLiteral("Inverter"), pnlMultiplasSelecao, QStringLiteral("Inverter Seleção"))),
       Model(new SearchResultModel(this)),
       Grid(new SearchGrid(Model, this)) {
     setObjectName("F_PesquisaGlobal5Report");

@@ -19,14 +19,6 @@ namespace {
 
 const QString kWrapper = QStringLiteral(":/dialogs/pesquisa_envelope.sql");
 
-QPushButton* button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool isRowId(const QString& name) { return name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -34,9 +26,9 @@ bool isRowId(const QString& name) { return name.compare(QLatin1String("ROWID"), 
 WordSearchDialog::WordSearchDialog(const WordSearchKind& kind, QWidget* parent)
     : SearchDialog(parent),
       Bar(new SearchBar(kind.operators, this)),
-      B_OK(button("B_OK", QStringLiteral("&OK"), {}, this)),
-      B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), {}, this)),
-      B_Localiza(button("B_Localiza", kind.searchCaption, QStringLiteral("Localiza um registro"), this)),
+      B_OK(button("B_OK", QStringLiteral("&OK"), this)),
+      B_Cancela(button("B_Cancela", QStringLiteral("&Cancela"), this)),
+      B_Localiza(button("B_Localiza", kind.searchCaption, this, QStringLiteral("Localiza um registro"))),
       Model(new SearchResultModel(this)),
       Grid(new SearchGrid(Model, this)),
       kind_(kind) {
