@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <cmath>
 #include <future>
@@ -15,6 +14,7 @@
 #include "devices/LeituraGenerica.h"
 #include "devices/TextoParaNumero.h"
 #include "support/BalancaDemo.h"
+#include "support/ModalDriver.h"
 #include "devices/TBalanca.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
@@ -97,15 +97,11 @@ TEST(LeituraGenerica, FailureIsShownOnTheMainThread) {
     QString shown;
     bool onMainThread = false;
     // Accept the message box as soon as it is up.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            onMainThread = QThread::currentThread() == qApp->thread();
-            box->accept();
-        }
+    ModalDriver driver([&](QDialog* window) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) shown = box->text();
+        onMainThread = QThread::currentThread() == qApp->thread();
+        window->accept();
     });
-    closer.start(10);
 
     // Shared with the reader thread, which is let go rather than joined if it never returns.
     struct Leitor {
@@ -122,7 +118,6 @@ TEST(LeituraGenerica, FailureIsShownOnTheMainThread) {
     deadline.start();
     while (!leitor->done && deadline.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    closer.stop();
     platform::resetInteractive();
     if (!leitor->done) {
         reader.detach();

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QTimer>
 
+#include "support/ModalDriver.h"
 #include "support/PlantFixture.h"
 #include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/TF_PesquisaGlobal2.h"
@@ -58,16 +58,15 @@ protected:
         static_cast<sql::SqliteDriver&>(host->driver()).session().clockOffsetDays = days;
     }
     // Opens the station modally; true when the window was shown (it is closed at once).
+    // True when the modal opening showed the station window (closed again at once).
     bool openModal() {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                shown = w == F_ProducaoAutomatizada;
-                w->close();
-            }
+        bool station = false;
+        ModalDriver driver([&](QDialog* window) {
+            station = window == F_ProducaoAutomatizada;
+            window->close();
         });
         Ex_F_ProducaoAutomatizada(nullptr, 1);
-        return shown;
+        return driver.shown() == 1 && station;
     }
 
     std::shared_ptr<sql::Connection> host;
