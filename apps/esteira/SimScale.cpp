@@ -32,7 +32,8 @@ const char* kScaleUsage =
     "  --start CODE         character code before each frame (pty 0 = none, tcp 2 = STX)\n"
     "  --end CODE           character code after each frame (pty 13 = CR, tcp 0 = none)\n"
     "  --damage N           spoil every Nth frame        --damage-kinds a,b,...\n"
-    "                       (truncated, doubled, letters, negative, binary, oversized)\n"
+    "                       (truncated, doubled, letters, negative, binary, oversized,\n"
+    "                       dropped)\n"
     "The defaults are the demo plant's scales: \"ST,0021500kg\" + CR on a serial line, STX +\n"
     "\"ST,0021500kg\" on TCP (workstation ESTEIRA-DEMO-REDE uses 127.0.0.1:9401).\n";
 

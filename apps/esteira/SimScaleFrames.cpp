@@ -7,7 +7,7 @@ namespace esteira {
 
 namespace {
 
-const char* const kDamageNames[] = {"truncated", "doubled", "letters", "negative", "binary", "oversized"};
+const char* const kDamageNames[] = {"truncated", "doubled", "letters", "negative", "binary", "oversized", "dropped"};
 
 QByteArray weightDigits(const SimScaleFormat& f, double kg) {
     const qint64 units = std::llround(std::abs(kg) * std::pow(10.0, f.decimals));
@@ -89,6 +89,11 @@ QByteArray simDamagedFrame(const SimScaleFormat& f, double kg, bool stable, SimD
             // Longer than any frame: letters without a start mark or a digit in them.
             b.resize(300);
             for (char& c : b) c = static_cast<char>('A' + noise.bounded(26));
+            break;
+        case SimDamage::Dropped:
+            // One byte of the weight field lost on the line: the frame is a character short.
+            b = good;
+            b.remove(f.weightPosition - 1 + static_cast<int>(noise.bounded(f.weightLength)), 1);
             break;
     }
     return f.start + b + f.end;

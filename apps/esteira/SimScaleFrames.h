@@ -19,7 +19,7 @@ struct SimScaleFormat {
     QByteArray end;
 };
 
-enum class SimDamage { Truncated, Doubled, Letters, Negative, Binary, Oversized };
+enum class SimDamage { Truncated, Doubled, Letters, Negative, Binary, Oversized, Dropped };
 
 QStringList simDamageNames();
 std::optional<SimDamage> simDamageFromName(const QString& name);

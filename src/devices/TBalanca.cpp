@@ -70,20 +70,47 @@ QString SomenteNumeros(const QString& texto) {
 }
 
 void TBalanca::restaurar() {
+    if (!pesoNaJanela_) {
+        semPeso();
+        return;
+    }
     peso_ = pesoAnterior_;
     pesoEstavel_ = pesoEstavelAnterior_;
 }
 
+void TBalanca::semPeso() {
+    peso_ = 0;
+    pesoEstavel_ = false;
+    stringProcessada_ = false;
+}
+
+void TBalanca::iniciarJanelaPesagem() {
+    peso_ = 0;
+    pesoEstavel_ = false;
+    stringProcessada_ = false;
+    pesoAnterior_ = 0;
+    pesoEstavelAnterior_ = false;
+    pesoAnteriorChecagem_ = 0;
+    quantidadeVezesPesoVerificado_ = 0;
+    quantidadeChecagemPeso_ = 0;
+    pesoNaJanela_ = false;
+}
+
 double TBalanca::FatorDecimal() const { return std::pow(10.0, casasDecimaisPeso_); }
 
-double TBalanca::ExtrairPeso(const QString& s) const {
+double TBalanca::ExtrairPeso(const QString& s) const { return lerCampoPeso(s).value_or(pesoAnterior_); }
+
+std::optional<double> TBalanca::lerCampoPeso(const QString& s) const {
     QString f = copiar(limpar(s), posicaoInicioPeso_, tamanhoPeso_);
-    if (!soDigitosEMarcas(f)) return pesoAnterior_;
+    // A lost byte shortens the field: read as it stands it would be a ten times smaller weight.
+    if (f.size() < tamanhoPeso_) return std::nullopt;
+    if (!soDigitosEMarcas(f)) return std::nullopt;
     const std::optional<double> valor = TextoParaReal(f, decimal_);
-    if (!valor) return pesoAnterior_;
+    if (!valor) return std::nullopt;
     const double peso = *valor / FatorDecimal();
     // A factor out of range would give no usable weight.
-    return std::isfinite(peso) ? peso : pesoAnterior_;
+    if (!std::isfinite(peso)) return std::nullopt;
+    return peso;
 }
 
 QString TBalanca::ExtrairCaracterEstabilizacao(const QString& s) const {
@@ -116,9 +143,11 @@ bool TBalanca::ExtrairPesoProtocolo2(const QString& s, double& peso) {
     if (c == u'U') t.remove(0, 1);
     const std::optional<double> x = TextoParaReal(t, decimal_);
     if (!x) {
+        if (!pesoNaJanela_) return false;  // nothing of this window to fall back on
         peso = pesoAnterior_;
         return true;
     }
+    pesoNaJanela_ = true;
     contar(quantidadeVezesPesoVerificado_, *x == pesoAnterior_);
     if (utilizaEstabilizacaoBalanca_ == 0 && quantidadeVezesPesoVerificado_ < quantidadeVerificacoesPeso_)
         pesoEstavel_ = false;
@@ -198,7 +227,13 @@ void TBalanca::processarProtocolo2(const QString& s) {
 }
 
 void TBalanca::processarPosicional(const QString& s) {
-    peso_ = ExtrairPeso(s);
+    const std::optional<double> lido = lerCampoPeso(s);
+    if (!lido && !pesoNaJanela_) {
+        restaurar();
+        return;
+    }
+    if (lido) pesoNaJanela_ = true;
+    peso_ = lido.value_or(pesoAnterior_);
     contar(quantidadeVezesPesoVerificado_, peso_ == pesoAnterior_);
 
     bool estavel = false;
@@ -220,6 +255,10 @@ void TBalanca::processarPosicional(const QString& s) {
 void TBalanca::montarQuadro(const QString& str, QString& frame) {
     const qsizetype n = tamanhoBuffer_ != 0 ? tamanhoBuffer_ : kFrameLengthDefault;
     stringSerial_ += str;
+    if (caracterInicioString_ == 0 && caracterFimString_ != 0) {
+        montarQuadroPorFim(frame);
+        return;
+    }
     if (stringSerial_.size() < n) return;
 
     const QChar inicio(static_cast<char16_t>(caracterInicioString_));
@@ -239,6 +278,21 @@ void TBalanca::montarQuadro(const QString& str, QString& frame) {
     }
     if (stringSerial_.size() > kMaxAssembler) stringSerial_ = stringSerial_.right(kMaxAssembler);
     // A huge chunk must not leave its allocation behind.
+    if (stringSerial_.capacity() > 4 * kMaxAssembler && stringSerial_.capacity() > 4 * stringSerial_.size())
+        stringSerial_.squeeze();
+}
+
+void TBalanca::montarQuadroPorFim(QString& frame) {
+    const QChar fim(static_cast<char16_t>(caracterFimString_));
+    const qsizetype e = stringSerial_.indexOf(fim);
+    if (e < 0) {
+        frame.clear();
+        if (stringSerial_.size() > kMaxAssembler) stringSerial_ = stringSerial_.right(kMaxAssembler);
+        return;
+    }
+    frame = stringSerial_.left(e);
+    apagarInicio(stringSerial_, e + 1);
+    if (stringSerial_.size() > kMaxAssembler) stringSerial_ = stringSerial_.right(kMaxAssembler);
     if (stringSerial_.capacity() > 4 * kMaxAssembler && stringSerial_.capacity() > 4 * stringSerial_.size())
         stringSerial_.squeeze();
 }

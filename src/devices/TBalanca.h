@@ -7,6 +7,7 @@
 // One thread at a time uses an object.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "platform/DateTime.h"
 
@@ -21,8 +22,13 @@ public:
 
     // Decodes one frame; the results are Peso(), PesoEstavel() and StringProcessada().
     void processarString(const QString& stringBalanca);
+    // Starts a weighing window: the weights, stability and repetition counts of earlier windows
+    // are forgotten (the sequence number and the frame assembler are kept).
+    void iniciarJanelaPesagem();
     // Appends a received chunk to the assembler and, when a whole frame is there, puts it in
     // `frame` (without the start character); otherwise `frame` is emptied or left as it was.
+    // Without a start character the frames are cut at the end character instead (the text
+    // before it, the end character left out).
     void geraStringLeitura(const QString& str, QString& frame);
 
     std::int16_t PosicaoCaracterEstabilizacao() const { return posicaoCaracterEstabilizacao_; }
@@ -47,6 +53,8 @@ public:
     void setProtocoloCapturaPeso(std::int16_t v) { protocoloCapturaPeso_ = v; }
     std::int32_t CaracterInicioString() const { return caracterInicioString_; }
     void setCaracterInicioString(std::int32_t v) { caracterInicioString_ = v; }
+    std::int32_t CaracterFimString() const { return caracterFimString_; }
+    void setCaracterFimString(std::int32_t v) { caracterFimString_ = v; }
     platform::DateTime UltimaLeituraBalanca() const { return ultimaLeituraBalanca_; }
     void setUltimaLeituraBalanca(platform::DateTime v) { ultimaLeituraBalanca_ = v; }
     std::int16_t TamanhoBuffer() const { return tamanhoBuffer_; }
@@ -66,6 +74,8 @@ public:
 
 private:
     double ExtrairPeso(const QString& s) const;
+    // The weight field's value, or nothing when the field is damaged (cut short included).
+    std::optional<double> lerCampoPeso(const QString& s) const;
     QString ExtrairCaracterEstabilizacao(const QString& s) const;
     double FatorDecimal() const;
     double ExtrairSequenciaPesagem(const QString& s);
@@ -78,7 +88,9 @@ private:
     void processarProtocolo2(const QString& s);
     void processarPosicional(const QString& s);
     void restaurar();
+    void semPeso();
     void montarQuadro(const QString& str, QString& frame);
+    void montarQuadroPorFim(QString& frame);
 
     std::int16_t posicaoCaracterEstabilizacao_ = 0;
     QString caracterPesoEstavel_;
@@ -93,10 +105,12 @@ private:
     bool pesoEstavel_ = false;
     bool stringProcessada_ = false;
     bool pesoEstavelAnterior_ = false;
+    bool pesoNaJanela_ = false;  // the fallback weight was read in the current window
     bool utilizaProtocoloPrt1_ = false;
     std::int16_t protocoloCapturaPeso_ = 0;
     QString stringSerial_;
     std::int32_t caracterInicioString_ = 0;
+    std::int32_t caracterFimString_ = 0;
     platform::DateTime ultimaLeituraBalanca_;
     std::int16_t tamanhoBuffer_ = 0;
     std::int16_t formaEnvioPeso_ = 0;

@@ -118,7 +118,7 @@ TEST(SimScale, NetworkScaleWithDamagedFrames) {
     }
     conferirComDanos(lidas, {0, 12.345, 21.5});
     ASSERT_TRUE(sim.finish());
-    for (const char* kind : {"truncated", "doubled", "letters", "negative", "binary", "oversized"})
+    for (const char* kind : {"truncated", "doubled", "letters", "negative", "binary", "oversized", "dropped"})
         EXPECT_TRUE(sim.lines.filter(QStringLiteral("(damaged: %1)").arg(kind)).size() > 0) << kind;
 }
 

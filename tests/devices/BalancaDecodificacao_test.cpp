@@ -43,18 +43,19 @@ TEST(TBalanca, LengthGate) {
         double peso;  // after a first frame that gave 7
         bool processada;
     } cases[] = {
-        // Weight field 4..11: cutting the frame to 10 characters cuts the field to 7 digits.
+        // Weight field 4..10.
         {"longer frame is cut", 10, "ST,12345678", 1234567, true},
         {"shorter frame keeps the weight", 10, "ST,123456", 7, false},
         {"exact length passes", 10, "ST,1234567", 1234567, true},
-        {"line end counts in the length", 10, "ST,123456\r", 123456, true},
-        {"no gate when not set", 0, "ST,12345678", 12345678, true},
+        // The line end counts in the length; here it takes the last digit's place, so the field
+        // is cut short: a damaged frame.
+        {"line end counts in the length", 10, "ST,123456\r", 7, true},
+        {"no gate when not set", 0, "ST,12345678", 1234567, true},
         {"empty frame keeps the weight", 10, "", 7, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TBalanca b = balancaDemo();
-        b.setTamanhoPeso(8);
         b.setCasasDecimaisPeso(0);
         b.setTamanhoBuffer(c.tamanhoBuffer);
         b.processarString("ST,0000007");
@@ -64,6 +65,54 @@ TEST(TBalanca, LengthGate) {
         EXPECT_EQ(b.Peso(), c.peso);
         EXPECT_EQ(b.StringProcessada(), c.processada);
         EXPECT_TRUE(b.PesoEstavel());  // the stability of the first frame, or "S" again
+    }
+}
+
+// Overload, negative, dashed and shortened frames fall back on the window's last good weight;
+// at the start of a window there is none, so they give no weight at all.
+TEST(TBalanca, DamagedFramesGiveNoWeightInANewWindow) {
+    struct Case {
+        const char* name;
+        QString frame;
+        int tamanhoBuffer;
+        int protocolo;
+    } cases[] = {
+        {"negative", "ST,-021500kg", 0, 0},
+        {"dashed", "ST,-------kg", 0, 0},
+        {"overload", "ST,OL     kg", 0, 0},
+        {"field cut short by a lost byte", "ST,002150\r\n", 0, 0},
+        {"too short for the length gate", "ST,00", 12, 0},
+        {"bracketed frame that is no number", "[--.-]", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBalanca b = balancaDemo();
+        b.setTamanhoBuffer(static_cast<std::int16_t>(c.tamanhoBuffer));
+        b.setProtocoloCapturaPeso(static_cast<std::int16_t>(c.protocolo));
+        b.processarString(c.protocolo == 2 ? "[21.5]" : "ST,0021500kg");  // the box before
+        b.processarString(c.protocolo == 2 ? "[21.5]" : "ST,0021500kg");
+        b.processarString(c.protocolo == 2 ? "[21.5]" : "ST,0021500kg");
+        ASSERT_DOUBLE_EQ(b.Peso(), 21.5);
+
+        b.iniciarJanelaPesagem();
+        for (int i = 0; i < 3; ++i) {
+            b.processarString(c.frame);
+            EXPECT_EQ(b.Peso(), 0) << "frame " << i;
+            EXPECT_FALSE(b.PesoEstavel()) << "frame " << i;
+            EXPECT_FALSE(b.StringProcessada()) << "frame " << i;
+        }
+    }
+}
+
+TEST(TBalanca, WithinAWindowADamagedFrameKeepsTheWindowsWeight) {
+    TBalanca b = balancaDemo();
+    b.processarString("ST,0021500kg");
+    b.iniciarJanelaPesagem();
+    b.processarString("ST,0012000kg");
+    for (const QString frame : {"ST,-------kg", "ST,001200\r\n"}) {
+        b.processarString(frame);
+        EXPECT_DOUBLE_EQ(b.Peso(), 12.0) << frame.toStdString();  // never 1.2, never 21.5
+        EXPECT_TRUE(b.PesoEstavel());
     }
 }
 

@@ -21,6 +21,7 @@ struct Caso {
     int tamanhoBuffer;
     int inicio;
     std::vector<Chunk> chunks;
+    int fim = 0;
 };
 
 }  // namespace
@@ -39,12 +40,21 @@ TEST(TBalancaMontagem, Chunks) {
           {"21600kg" + stx, "ST,0021600kg", stx}}},
         {"no start character", 5, '#', {{QString(250, u'x'), "", QString(200, u'x')}}},
         {"cap also after a frame", 5, '#', {{"#12345" + QString(300, u'y'), "12345", QString(200, u'y')}}},
+        // Without a start character the end character alone frames the text.
+        {"end character alone", 12, 0,
+         {{"ST,00", "", "ST,00"},
+          {"21500kg\r\nST,00", "ST,0021500kg", "\nST,00"},
+          {"21600kg\r", "\nST,0021600kg", ""}},
+         '\r'},
+        {"end character alone, default length", 0, 0, {{"US,0012345kg\r", "US,0012345kg", ""}}, '\r'},
+        {"no end character yet", 12, 0, {{QString(250, u'x'), "", QString(200, u'x')}}, '\r'},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.name);
         TBalanca b;
         b.setTamanhoBuffer(static_cast<std::int16_t>(c.tamanhoBuffer));
         b.setCaracterInicioString(c.inicio);
+        b.setCaracterFimString(c.fim);
         for (const Chunk& k : c.chunks) {
             QString frame = kAntes;
             b.geraStringLeitura(k.chunk, frame);
