@@ -9,6 +9,7 @@
 
 #include "devices/CaminhoPortaSerial.h"
 #include "devices/TComDataPacket.h"
+#include "platform/PrivateFolder.h"
 #include "platform/MessageService.h"
 
 namespace devices {
@@ -60,6 +61,7 @@ QString caminho(const QString& pasta, const QString& arquivo) {
 QString iniPortas(const QString& pasta) { return caminho(pasta, kArquivoConfiguracaoPorta); }
 
 void carregarIni(TComPort& porta, const QString& pasta) {
+    if (pasta.isEmpty()) return;
     try {
         porta.loadSettings(iniPortas(pasta));
     } catch (const std::exception& e) {
@@ -95,14 +97,19 @@ QString PastaTemporariaPortas() {
     const QString pasta = temporaria.isEmpty() || QDir::isRelativePath(temporaria)
                               ? QDir::rootPath() + QStringLiteral("tmp/KORVA/")
                               : QDir(temporaria).filePath(QStringLiteral("VALDRONE")) + QLatin1Char('/');
-    if (!QDir().mkpath(pasta)) qWarning("Não foi possível criar a pasta \"%s\".", qUtf8Printable(pasta));
+    // Other local users must not read or plant PORT.INI: the folder is this user's alone.
+    QString erro;
+    if (!platform::privateFolder(pasta, &erro)) {
+        qWarning("PORT.INI não será usado: %s", qUtf8Printable(erro));
+        return {};
+    }
     return pasta;
 }
 
 void GravarConfiguracaoPorta(const TDispositivo& dispositivo, const QString& pasta, const QString& arquivo) {
     const QString destino = pasta.trimmed().isEmpty() ? PastaTemporariaPortas() : pasta;
     TComPort* porta = dispositivo.comPort();
-    if (!porta) return;
+    if (!porta || destino.isEmpty()) return;
     try {
         porta->storeSettings(caminho(destino, arquivo));
     } catch (const std::exception& e) {

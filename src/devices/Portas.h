@@ -14,8 +14,10 @@ class TComDataPacket;
 
 inline const QString kArquivoConfiguracaoPorta = QStringLiteral("PORT.INI");
 
-// <temporary folder>/VALDRONE/ (/tmp/KORVA/ when there is no temporary folder), created with any
-// missing parent; ends with a separator.
+// <temporary folder>/VALDRONE/ (/tmp/KORVA/ when there is no temporary folder), private to this
+// user and created with any missing parent; ends with a separator. Empty (logged) when the folder
+// cannot be made private, e.g. a link or another user's folder stands there: PORT.INI is then
+// neither read nor written.
 QString PastaTemporariaPortas();
 // Stores a serial port's settings in folder + file name (an empty folder is the settings
 // folder). Anything else is not stored; failures are only logged.

@@ -1,5 +1,6 @@
 // Opening, closing and probing the scale and reader serial ports, and PORT.INI.
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -101,6 +102,26 @@ TEST_F(Ports, SettingsFolderIsCreatedUnderTheTemporaryFolder) {
     folder = PastaTemporariaPortas();
     EXPECT_EQ(folder, "/tmp/KORVA/");
     EXPECT_TRUE(QDir(folder).exists());
+}
+
+// Other local users can neither read the settings nor plant a link where PORT.INI is written.
+TEST_F(Ports, SettingsFolderIsPrivateAndALinkInItsPlaceIsRefused) {
+    const QString folder = PastaTemporariaPortas();
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
+                                                 QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+              QFile::Permissions());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(scratch.path("victim")));
+    ASSERT_TRUE(QFile::link(scratch.path("victim"), scratch.path("tmp/VALDRONE")));
+    EXPECT_EQ(PastaTemporariaPortas(), QString());
+
+    PseudoTerminal com3(devices(), "COM3");
+    ASSERT_TRUE(com3.ready());
+    TComPort port;
+    ASSERT_TRUE(AbrirPortaBalanca(&port, balanca("COM3")));
+    FecharDispositivo(&port);  // would store PORT.INI
+    EXPECT_FALSE(port.connected());
+    EXPECT_TRUE(QDir(scratch.path("victim")).isEmpty());
 }
 
 TEST_F(Ports, ScaleRecordMapsOntoThePortSettings) {
