@@ -29,7 +29,8 @@ TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent) {
         o.password = d.password;
         return o;
     });
-    database_.setAfterConnect([this](sql::Database& db) { Database1AfterConnect(db); });
+    database_.setAfterConnect(
+        [this](sql::Database& db, const std::shared_ptr<sql::Connection>& conn) { Database1AfterConnect(db, conn); });
     DataModuleCreate();
 }
 
@@ -52,14 +53,16 @@ void TDataModule_Library::DataModuleCreate() {
     if (QFileInfo::exists(ini)) qInfo("Translation file %s is not used by this build", qPrintable(ini));
 }
 
-void TDataModule_Library::Database1AfterConnect(sql::Database& db) {
-    auto conn = db.connection();
+void TDataModule_Library::Database1AfterConnect(sql::Database& db, const std::shared_ptr<sql::Connection>& conn) {
     const DeploymentSettings d = DeploymentSettings::load();
     try {
         conn->execute("SET ROLE KORVA_USER IDENTIFIED BY " + d.rolePassword);
     } catch (const sql::Error& e) {
-        // The statement holds the role password: report the database's message alone.
-        throw sql::Error(e.message());
+        // The statement holds the role password, and a driver may quote the statement in its
+        // message: report the message alone, without the password.
+        QString message = e.message();
+        if (!d.rolePassword.isEmpty()) message.replace(d.rolePassword, QStringLiteral("********"));
+        throw sql::Error(message);
     }
     sql::Query nls(conn);
     nls.setSql(text("set_nls_parameters"));

@@ -30,7 +30,7 @@ public:
     static QStringList storedParams();
 
 private:
-    void Database1AfterConnect(sql::Database& db);
+    void Database1AfterConnect(sql::Database& db, const std::shared_ptr<sql::Connection>& conn);
     void DataModuleCreate();
 
     sql::Database database_{"Data_Base"};

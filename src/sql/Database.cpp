@@ -51,23 +51,29 @@ bool Database::hasHandle() const {
 }
 
 std::shared_ptr<Connection> Database::connection() {
-    std::function<ConnectOptions(const Database&)> options;
     {
         std::lock_guard lock(mutex_);
         if (connection_) return connection_;
+    }
+    std::lock_guard connecting(connecting_);
+    std::function<ConnectOptions(const Database&)> options;
+    AfterConnect after;
+    Opener opener;
+    {
+        std::lock_guard lock(mutex_);
+        if (connection_) return connection_;  // another thread connected meanwhile
         options = options_;
+        after = afterConnect_;
+        opener = opener_;
     }
     if (!options) throw Error(QString("Banco de dados \"%1\" sem conexão.").arg(name_));
     // The options read this database's parameters, so they are built outside the lock.
-    auto opened = Connection::open(options(*this));
-    std::function<void(Database&)> after;
-    {
-        std::lock_guard lock(mutex_);
-        if (connection_) return connection_;  // another thread got there first
-        connection_ = opened;
-        after = afterConnect_;
-    }
-    if (after) after(*this);
+    const ConnectOptions o = options(*this);
+    auto opened = opener ? opener(o) : Connection::open(o);
+    // Nobody may run a statement on the session before its role and settings are in place.
+    if (after) after(*this, opened);
+    std::lock_guard lock(mutex_);
+    connection_ = opened;
     return opened;
 }
 
@@ -96,9 +102,14 @@ void Database::setConnectOptions(std::function<ConnectOptions(const Database&)> 
     options_ = std::move(options);
 }
 
-void Database::setAfterConnect(std::function<void(Database&)> afterConnect) {
+void Database::setAfterConnect(AfterConnect afterConnect) {
     std::lock_guard lock(mutex_);
     afterConnect_ = std::move(afterConnect);
+}
+
+void Database::setOpener(Opener opener) {
+    std::lock_guard lock(mutex_);
+    opener_ = std::move(opener);
 }
 
 }  // namespace sql

@@ -34,17 +34,26 @@ public:
     QStringList params() const;
     QString param(const QString& name) const;  // name compared without letter case
 
-    // How to connect by itself, and what to run right after connecting by itself.
+    // How to connect by itself, and what to run right after connecting by itself. The steps get
+    // the new connection before anyone else: it is handed out only once they have succeeded
+    // (other threads asking meanwhile wait), and not at all when they throw.
+    using AfterConnect = std::function<void(Database&, const std::shared_ptr<Connection>&)>;
     void setConnectOptions(std::function<ConnectOptions(const Database&)> options);
-    void setAfterConnect(std::function<void(Database&)> afterConnect);
+    void setAfterConnect(AfterConnect afterConnect);
+    // How a connection is opened from the options: Connection::open unless set (a test may
+    // wrap the driver to watch the session's statements).
+    using Opener = std::function<std::shared_ptr<Connection>(const ConnectOptions&)>;
+    void setOpener(Opener opener);
 
 private:
     QString name_;
     mutable std::mutex mutex_;
     std::shared_ptr<Connection> connection_;
     QStringList params_;
+    std::mutex connecting_;  // one thread connects by itself at a time
     std::function<ConnectOptions(const Database&)> options_;
-    std::function<void(Database&)> afterConnect_;
+    AfterConnect afterConnect_;
+    Opener opener_;
 };
 
 }  // namespace sql

@@ -5,7 +5,7 @@
 
 namespace station {
 
-TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
+QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QDialog(parent) {
     setObjectName("F_ProducaoAutomatizada");

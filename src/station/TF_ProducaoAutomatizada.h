@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 namespace station {
 
@@ -10,7 +11,8 @@ public:
     explicit TF_ProducaoAutomatizada(QWidget* parent = nullptr);
 };
 
-// The most recently created station window; not cleared when that window is destroyed.
-extern TF_ProducaoAutomatizada* F_ProducaoAutomatizada;
+// The most recently created station window; clears itself when that window is destroyed
+// (closed and deleted, or freed after a modal run). Main thread only.
+extern QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
 
 }  // namespace station

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <functional>
 #include <QApplication>
 #include <QSettings>
 
+#include "support/BoundedThread.h"
 #include "support/ModalDriver.h"
 #include "support/PlantFixture.h"
 #include "dialogs/TF_PesquisaGlobal.h"
@@ -57,7 +62,6 @@ protected:
     void moveServerClock(double days) {
         static_cast<sql::SqliteDriver&>(host->driver()).session().clockOffsetDays = days;
     }
-    // Opens the station modally; true when the window was shown (it is closed at once).
     // True when the modal opening showed the station window (closed again at once).
     bool openModal() {
         bool station = false;
@@ -66,6 +70,8 @@ protected:
             window->close();
         });
         Ex_F_ProducaoAutomatizada(nullptr, 1);
+        // The window is gone once the call returns, and so is the module's pointer to it.
+        EXPECT_EQ(static_cast<station::TF_ProducaoAutomatizada*>(F_ProducaoAutomatizada), nullptr);
         return driver.shown() == 1 && station;
     }
 
@@ -136,6 +142,8 @@ TEST_F(Module, NonModalOpeningNeverConsultsTheClock) {
     EXPECT_TRUE(platform::recordedMessages().empty());
     F_ProducaoAutomatizada->close();  // deletes itself
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // ... and the module's pointer to it does not dangle.
+    EXPECT_EQ(static_cast<station::TF_ProducaoAutomatizada*>(F_ProducaoAutomatizada), nullptr);
 }
 
 TEST_F(Module, LibExitReleasesTheGlobalsInLoadOrderDataModuleLast) {
@@ -185,6 +193,105 @@ TEST_F(Module, ConnectingByItselfRunsTheAfterConnectSteps) {
     q.setSql("select to_char(1.5) x from dual");
     q.open();
     EXPECT_EQ(q.field("X").asString(), "1,5");
+    qunsetenv("ESTEIRA_CONFIG");
+}
+
+// The embedded engine ignores SET ROLE, so the statements are watched on their way to it.
+class SessaoObservada : public sql::Driver {
+public:
+    using Antes = std::function<void(const QString&)>;
+    SessaoObservada(std::unique_ptr<sql::Driver> real, Antes antes) : real_(std::move(real)), antes_(std::move(antes)) {}
+    QString name() const override { return real_->name(); }
+    sql::ResultSet execute(const QString& statement, const std::vector<sql::Param>& params) override {
+        antes_(statement);
+        return real_->execute(statement, params);
+    }
+    void begin() override { real_->begin(); }
+    void commit() override { real_->commit(); }
+    void rollback() override { real_->rollback(); }
+    bool inTransaction() const override { return real_->inTransaction(); }
+
+private:
+    std::unique_ptr<sql::Driver> real_;
+    Antes antes_;
+};
+
+// Another thread asks for the session while its role is being set: it must wait for the role,
+// the number settings and the company, and a failed role hands out nothing, its password hidden.
+TEST_F(Module, ConnectingByItselfHandsTheSessionOutOnlyAfterItsSteps) {
+    const QString senha = "SEGREDO0123456789";
+    const QString ini = tmp.path("esteira.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("database/server_name", file);
+        s.setValue("database/role_password", senha);
+    }
+    qputenv("ESTEIRA_CONFIG", ini.toUtf8());
+    host::ensureLoaded();
+    sql::Database& db = DataModule_Library->Database1();
+
+    for (const bool papelFalha : {false, true}) {
+        SCOPED_TRACE(papelFalha ? "the role is refused" : "the role is granted");
+        std::mutex m;
+        std::condition_variable cv;
+        QStringList eventos;
+        std::thread outra;
+        auto anotar = [&](const QString& e) {
+            std::lock_guard lock(m);
+            eventos << e;
+            cv.notify_all();
+        };
+        db.setOpener([&](const sql::ConnectOptions& o) {
+            auto antes = [&](const QString& statement) {
+                anotar(statement.left(statement.indexOf(' ', 9)));
+                if (!statement.startsWith("SET ROLE")) return;
+                if (!outra.joinable()) {
+                    outra = std::thread([&] {
+                        try {
+                            db.connection();
+                            anotar("handed out");
+                        } catch (const sql::Error&) {
+                            anotar("refused");
+                        }
+                    });
+                    // Given a moment, a thread that is not held back takes the session at once.
+                    std::unique_lock lock(m);
+                    cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return eventos.size() > 1; });
+                }
+                if (papelFalha) throw sql::Error("ORA-01979: senha inválida em \"" + statement + "\"");
+            };
+            return std::make_shared<sql::Connection>(
+                std::make_unique<SessaoObservada>(std::make_unique<sql::SqliteDriver>(o.database), antes));
+        });
+        db.adopt(nullptr);
+        db.setParams(TDataModule_Library::storedParams());
+        try {
+            db.connection();
+            EXPECT_FALSE(papelFalha);
+        } catch (const sql::Error& e) {
+            EXPECT_TRUE(papelFalha);
+            EXPECT_TRUE(e.message().startsWith("ORA-01979")) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(senha)) << e.message().toStdString();
+        }
+        ASSERT_TRUE(outra.joinable());
+        {
+            std::unique_lock lock(m);
+            EXPECT_TRUE(cv.wait_for(lock, kTestWaitBound, [&] {
+                return eventos.contains("handed out") || eventos.contains("refused");
+            }));
+        }
+        outra.join();
+        if (!papelFalha) {
+            EXPECT_EQ(eventos.join(" | ").toStdString(),
+                      "SET ROLE KORVA_USER | BEGIN KORVA.SET_NLS_PARAMETERS; | "
+                      "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); | handed out");
+        } else {
+            // The other thread tried on its own and was refused too; nothing was handed out.
+            EXPECT_FALSE(eventos.contains("handed out")) << eventos.join(" | ").toStdString();
+            EXPECT_FALSE(db.hasHandle());
+        }
+        db.setOpener({});
+    }
     qunsetenv("ESTEIRA_CONFIG");
 }
 

@@ -58,7 +58,7 @@ TEST(Query, DatabaseConnectsByItselfAndRunsItsAfterConnectSteps) {
     db.setConnectOptions([](const sql::Database& d) {
         return sql::ConnectOptions::sqliteFile(d.param("server name"));
     });
-    db.setAfterConnect([&](sql::Database&) { ++afterConnect; });
+    db.setAfterConnect([&](sql::Database&, const std::shared_ptr<sql::Connection>&) { ++afterConnect; });
     sql::Query q("Data_Base");
     q.setSql("select 1 x from dual");
     q.open();
