@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "platform/Exceptions.h"
@@ -150,19 +151,51 @@ void TF_Erro::Translate(std::exception_ptr error) {
         }
         return;
     }
+    const QString message = messageOf(error);
     if (isVisible()) {
-        // An error raised while this window is up gets a window of its own instead of taking
-        // over the one the operator is reading.
-        TF_Erro another;
-        another.setPrinterFactory(printers_);
-        another.Translate(error);
+        // The operator is reading this window: the error joins its list.
+        Listar(message);
         return;
     }
-    const QString message = messageOf(error);
     if (message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive))
-        ProcessarContabilizacao();
+        ProcessarContabilizacao(message);
     else
         MostrarMensagem(message);
+}
+
+void TF_Erro::Listar(const QString& technical) {
+    for (Listado& l : listados_) {
+        if (l.tecnica == technical) {
+            ++l.vezes;
+            AtualizarMemo();
+            return;
+        }
+    }
+    if (static_cast<int>(listados_.size()) >= kMaximoListados) {
+        ++omitidos_;
+    } else {
+        QString shown = MensagemOperador(technical);
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        listados_.push_back({technical, shown.trimmed(), 1});
+    }
+    AtualizarMemo();
+}
+
+void TF_Erro::AtualizarMemo() {
+    QStringList blocos;
+    QStringList tecnicas;
+    for (const Listado& l : listados_) {
+        blocos << (l.vezes > 1 ? l.exibida + QStringLiteral(" (%1 vezes)").arg(l.vezes) : l.exibida);
+        tecnicas << l.tecnica;
+    }
+    if (omitidos_ > 0) blocos << QStringLiteral("... e mais %1 erro(s) diferente(s).").arg(omitidos_);
+    mensagemTecnica_ = tecnicas.join(u'\n');
+    if (listados_.size() == 1 && listados_.front().vezes == 1 && omitidos_ == 0) {
+        Memo1->setPlainText(listados_.front().exibida);
+        return;
+    }
+    Memo1->setPlainText(blocos.join(QStringLiteral("\n\n")));
+    Memo1->moveCursor(QTextCursor::End);  // the newest error in sight
 }
 
 QString TF_Erro::MensagemOperador(const QString& technical) const {
@@ -182,10 +215,11 @@ QString TF_Erro::MensagemOperador(const QString& technical) const {
 }
 
 void TF_Erro::MostrarMensagem(const QString& technical) {
-    mensagemTecnica_ = technical;
     QString shown = MensagemOperador(technical);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    Memo1->setPlainText(shown);
+    listados_ = {{technical, shown, 1}};
+    omitidos_ = 0;
+    AtualizarMemo();
     if (!platform::isInteractive()) {
         qWarning("%s", qPrintable(technical));
         platform::showError(Memo1->toPlainText());
@@ -194,13 +228,17 @@ void TF_Erro::MostrarMensagem(const QString& technical) {
     exec();
 }
 
-void TF_Erro::ProcessarContabilizacao() {
+void TF_Erro::ProcessarContabilizacao(const QString& technical) {
     std::exception_ptr failure;
+    bool semInconsistencias = false;
     try {
         execBlock("erro_grava_inconsistencia");
         TF_ProcessarContabilizacaoInconsistencia window(printers_);
         window.AbrirInconsistencias();
-        if (window.Q_Inconsistencia.recordCount() > 0) window.Mostrar();
+        if (window.Q_Inconsistencia.recordCount() > 0)
+            window.Mostrar();
+        else
+            semInconsistencias = true;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -214,7 +252,10 @@ void TF_Erro::ProcessarContabilizacao() {
             failure = std::current_exception();
     }
     // The handler of last resort cannot pass an error on: it shows it like any other.
-    if (failure && !isSilent(failure)) MostrarMensagem(messageOf(failure));
+    if (failure && !isSilent(failure))
+        MostrarMensagem(messageOf(failure));
+    else if (semInconsistencias)
+        MostrarMensagem(technical);  // no report to show, but the operation did fail
 }
 
 }  // namespace dialogs

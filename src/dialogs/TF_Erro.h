@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <exception>
+#include <vector>
 
 #include "dialogs/TF_ProcessarContabilizacaoInconsistencia.h"
 
@@ -23,7 +24,10 @@ public:
 
     // Shows one error modally (records it in a non-interactive run); never throws. A
     // platform::SilentAbort is not shown. From another thread the error is shown on the main
-    // thread while the caller waits.
+    // thread while the caller waits. An error raised while the window is up is listed in it
+    // (repeats counted, at most kMaximoListados distinct ones) instead of opening another window,
+    // so a burst of errors cannot pile up modal windows.
+    static constexpr int kMaximoListados = 20;
     void Translate(std::exception_ptr error);
 
     void SpeedButton1Click();
@@ -44,8 +48,17 @@ public:
 private:
     void MostrarMensagem(const QString& technical);
     QString MensagemOperador(const QString& technical) const;
-    void ProcessarContabilizacao();
+    void ProcessarContabilizacao(const QString& technical);
+    void Listar(const QString& technical);
+    void AtualizarMemo();
 
+    struct Listado {
+        QString tecnica;
+        QString exibida;
+        int vezes = 1;
+    };
+    std::vector<Listado> listados_;  // the errors of the current showing, in arrival order
+    int omitidos_ = 0;              // further distinct errors beyond the list's bound
     QString mensagemTecnica_;
     PrinterFactory printers_;
 };

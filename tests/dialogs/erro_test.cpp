@@ -128,26 +128,43 @@ TEST_F(ErrorWindow, SilentAbortIsNotShown) {
     EXPECT_TRUE(recorded().empty());
 }
 
-// An error raised while the operator reads another one gets its own window; the first keeps
-// its text.
-TEST_F(ErrorWindow, AnErrorWhileTheWindowIsUpOpensAnotherOne) {
+// Errors raised while the operator reads one join its list: one window however many come, each
+// distinct error listed once with its count, and the list bounded.
+TEST_F(ErrorWindow, ErrorsWhileTheWindowIsUpJoinItsListInsteadOfPilingUpWindows) {
     InteractiveScope interactive;
-    std::vector<QString> texts;
+    QString memo, afterOne, technical;
     ModalDriver driver([&](QDialog* d) {
-        auto* w = static_cast<TF_Erro*>(d);
-        texts.push_back(w->Memo1->toPlainText());
-        if (w == &window) {
+        if (d == &window) {
             window.Translate(databaseError("ORA-01400: cannot insert NULL"));
-            texts.push_back(window.Memo1->toPlainText());
+            afterOne = window.Memo1->toPlainText();
+            // A burst: 500 more, mostly repeats, then more distinct ones than the list keeps.
+            for (int i = 0; i < 500; ++i)
+                window.Translate(databaseError(i % 2 ? "ORA-00942: table or view does not exist"
+                                                     : "ORA-01400: cannot insert NULL"));
+            for (int i = 0; i < TF_Erro::kMaximoListados + 5; ++i)
+                window.Translate(databaseError(QString("ORA-20%1: falha %1").arg(100 + i)));
+            memo = window.Memo1->toPlainText();
+            technical = window.mensagemTecnica();
         }
-        w->SpeedButton1->click();
+        static_cast<TF_Erro*>(d)->SpeedButton1->click();
     });
     window.Translate(databaseError("ORA-00942: table or view does not exist"));
-    ASSERT_EQ(driver.shown(), 2);
-    EXPECT_EQ(texts, (std::vector<QString>{
-                         kTableMissing,
-                         QString::fromUtf8("Campo obrigatório não informado! Verifique os dados informados."),
-                         kTableMissing}));
+    EXPECT_EQ(driver.shown(), 1);
+    const QString nulo = QString::fromUtf8("Campo obrigatório não informado! Verifique os dados informados.");
+    EXPECT_EQ(afterOne, kTableMissing + "\n\n" + nulo);
+    EXPECT_TRUE(memo.startsWith(kTableMissing + " (251 vezes)\n\n" + nulo + " (251 vezes)\n\nfalha 100"))
+        << memo.toStdString();
+    EXPECT_EQ(memo.count("falha"), TF_Erro::kMaximoListados - 2);
+    EXPECT_TRUE(memo.endsWith("... e mais 7 erro(s) diferente(s).")) << memo.toStdString();
+    EXPECT_TRUE(technical.startsWith("ORA-00942: table or view does not exist\nORA-01400: cannot insert NULL\n"));
+
+    // The next error starts a fresh list.
+    ModalDriver next([&](QDialog* d) {
+        memo = window.Memo1->toPlainText();
+        static_cast<TF_Erro*>(d)->SpeedButton1->click();
+    });
+    window.Translate(databaseError("ORA-01400: cannot insert NULL"));
+    EXPECT_EQ(memo, nulo);
 }
 
 TEST_F(ErrorWindow, ErrorsFromOtherThreadsAreShownOnTheMainThread) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPrinter>
 #include <QTableView>
@@ -154,12 +155,20 @@ TEST_F(Accounting, OnlyTheExactWordTakesTheAccountingPath) {
     }
 }
 
-TEST_F(Accounting, FailureWithoutInconsistenciesShowsNothing) {
+// Without inconsistencies to list the operator still learns that the accounting failed.
+TEST_F(Accounting, FailureWithoutInconsistenciesShowsTheError) {
     InteractiveScope interactive;
-    ModalDriver driver([](QDialog* d) { d->reject(); });
-    erro.Translate(std::make_exception_ptr(sql::Error("ORA-20100: CTB_ONLINE")));
-    EXPECT_EQ(driver.shown(), 0);
-    EXPECT_TRUE(platform::recordedMessages().empty());
+    QString memo;
+    ModalDriver driver([&](QDialog* d) {
+        EXPECT_EQ(d, &erro);
+        memo = erro.Memo1->toPlainText();
+        d->reject();
+    });
+    erro.Translate(std::make_exception_ptr(sql::Error("ORA-20100: CTB_ONLINE: lote 7 sem conta")));
+    EXPECT_EQ(driver.shown(), 1);
+    EXPECT_EQ(memo, "CTB_ONLINE: lote 7 sem conta");
+    EXPECT_EQ(erro.mensagemTecnica(), "ORA-20100: CTB_ONLINE: lote 7 sem conta");
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(Accounting, ABrokenAccountingStepIsShownAndNeverEscapes) {
