@@ -32,7 +32,9 @@ QString lerArquivo(JobContext& job, const QString& arquivo) {
 
 void enviar(JobContext& job, const QString& texto, const QString& porta) {
     if (porta.toUpper() == QLatin1String("GENERIC")) {
-        ImprimirRaw(porta, texto);
+        if (!ImprimirRaw(porta, texto))
+            job.exibirMensagem(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+                                   QStringLiteral(" da impressora !"), 20);
         return;
     }
     const auto saida = saidaImpressora(porta, porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"));

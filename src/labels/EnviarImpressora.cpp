@@ -12,7 +12,7 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta) {
                              QStringLiteral(" da impressora !"));
     try {
         if (porta.toUpper() == QLatin1String("GENERIC")) {
-            ImprimirRaw(QStringLiteral("Generic"), texto);
+            if (!ImprimirRaw(QStringLiteral("Generic"), texto)) throw erro;
             return;
         }
         const auto saida = saidaImpressora(porta, porta == QLatin1String("TSPRN"));
@@ -33,7 +33,7 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta) {
     }
 }
 
-void ImprimirRaw(const QString& nome, const QString& texto) {
+bool ImprimirRaw(const QString& nome, const QString& texto) {
     const QString procurado = nome.toUpper();
     if (!procurado.isEmpty()) {
         for (const QString& impressora : cups::impressorasInstaladas()) {
@@ -46,9 +46,9 @@ void ImprimirRaw(const QString& nome, const QString& texto) {
     cups::TrabalhoCups trabalho;  // logs its own failures
     if (!trabalho.abrirImpressora(cups::impressoraAtual()) || !trabalho.criar(documento) ||
         !trabalho.iniciarDocumento(documento, cups::kFormatoRaw))
-        return;
+        return false;
     // A write that failed leaves the job unfinished, and it is cancelled.
-    if (trabalho.escrever(texto.toUtf8())) trabalho.concluir();
+    return trabalho.escrever(texto.toUtf8()) && trabalho.concluir();
 }
 
 }  // namespace labels

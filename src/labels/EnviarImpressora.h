@@ -12,7 +12,8 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta);
 
 // A raw job of texto (UTF-8, nothing added) on the first installed printer whose name contains
 // nome (any letter case), which becomes the process's current printer; on the current printer
-// when none does. Failures are not reported to the caller, only logged.
-void ImprimirRaw(const QString& nome, const QString& texto);
+// when none does. False when the job could not be handed to the print system (logged), so that
+// a label that never left counts as a failed one.
+bool ImprimirRaw(const QString& nome, const QString& texto);
 
 }  // namespace labels

@@ -16,6 +16,17 @@ private:
     QString mensagem_;
 };
 
+// A label that cannot be produced for this box at all: besides the message, its box is cancelled
+// with the reason code ("02-", "03-") that the register-and-field layouts give the same failure.
+class EtiquetaRecusada : public ErroImpressao {
+public:
+    EtiquetaRecusada(const QString& codigo, const QString& mensagem) : ErroImpressao(mensagem), codigo_(codigo) {}
+    QString motivo() const { return codigo_ + mensagem(); }
+
+private:
+    QString codigo_;
+};
+
 // The error's own text as the operator reads it (the database's message for a failed statement).
 QString textoDoErro(const std::exception& erro);
 

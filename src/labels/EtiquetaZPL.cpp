@@ -40,7 +40,7 @@ QString vazio(const QString& campo, const QString& numero) {
            QStringLiteral(") está vazio. Por favor verifique.");
 }
 
-// The template of the resolution code; empty for a code that names none.
+// The template of the resolution code; a code that names none prints nothing, so the label is refused.
 QString lerModelo(sql::Query& layout, const QString& resolucao, const QString& numero) {
     struct Coluna {
         const char* codigo;
@@ -58,9 +58,9 @@ QString lerModelo(sql::Query& layout, const QString& resolucao, const QString& n
         if (modelo.trimmed().isEmpty()) throw ErroImpressao(vazio(QString::fromUtf8(c.rotulo), numero));
         return modelo;
     }
-    qWarning("Layout %s: no template for printer resolution code \"%s\"; nothing is printed", qPrintable(numero),
-             qPrintable(resolucao));
-    return {};
+    throw EtiquetaRecusada(QStringLiteral("03-"), QStringLiteral("O Layout Etiqueta (") + numero +
+                                                      QStringLiteral(") não tem código ZPL para a resolução de impressora \"") +
+                                                      resolucao + QStringLiteral("\". Por favor verifique."));
 }
 
 // A column's value as the data layer shows it: numbers and dates in the process's format.
@@ -121,6 +121,8 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
         }
     }
     dados.open();
+    // A query without rows for this box prints nothing: that is no printed label.
+    if (dados.eof()) throw EtiquetaRecusada(QStringLiteral("02-"), mensagemSemRegistros(numero, dados));
     for (; !dados.eof(); dados.next()) {
         QString texto = modelo;
         for (int i = 0; i < dados.fieldCount(); ++i) preencher(texto, dados.field(i));

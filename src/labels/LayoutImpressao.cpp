@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "labels/CancelarLoteEntrada.h"
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutRegistroCampo.h"
 #include "labels/ParametrosLayout.h"
@@ -45,6 +46,11 @@ bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double id
                                               fixa.trimmed().isEmpty() ? QString() : fixa, QString(), idLayout);
     } catch (const platform::SilentAbort&) {
         throw;
+    } catch (const EtiquetaRecusada& e) {
+        // Nothing could be printed for this box, so it does not stay in stock without a label.
+        job.exibirMensagem(e.mensagem(), 20);
+        CancelarLoteEntrada(job, e.motivo());
+        return false;
     } catch (const std::exception& e) {
         // The box record stays: the operator can print its label again.
         job.exibirMensagem(textoDoErro(e), 20);
@@ -55,6 +61,15 @@ bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double id
 }  // namespace
 
 QString numeroLayout(double idLayout) { return platform::formatGeneral(idLayout); }
+
+QString mensagemSemRegistros(const QString& numero, const sql::Query& dados) {
+    QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + numero +
+                    QStringLiteral(") ! Parametros: ");
+    const QStringList nomes = dados.paramNames();
+    for (const QString& nome : nomes)
+        texto += nome + QStringLiteral(" = ") + dados.param(nome).toString() + QLatin1Char('\r');
+    return texto + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
+}
 
 bool ImprimirLayout(JobContext& job, bool secundario) {
     const TEtiqueta& e = job.etiqueta;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "labels/JobContext.h"
+#include "sql/Query.h"
 #include "sql/Value.h"
 
 namespace labels {
@@ -28,5 +29,8 @@ bool ImprimirLayout(JobContext& job, bool secundario);
 
 // The layout key as the operator's messages write it.
 QString numeroLayout(double idLayout);
+
+// "Etiqueta não impressa ..." for a data query without rows, listing its parameters and values.
+QString mensagemSemRegistros(const QString& numero, const sql::Query& dados);
 
 }  // namespace labels

@@ -60,15 +60,6 @@ void vincular(sql::Query& q, const TParametrosEtiquetaList& lista) {
     }
 }
 
-QString semRegistros(const QString& numero, const sql::Query& dados) {
-    QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + numero +
-                    QStringLiteral(") ! Parametros: ");
-    const QStringList nomes = dados.paramNames();
-    for (const QString& nome : nomes)
-        texto += nome + QStringLiteral(" = ") + dados.param(nome).toString() + QLatin1Char('\r');
-    return texto + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
-}
-
 // The label's data query with the job's parameters bound, and the label query built on it from
 // the layout's fields (one select-list column per field, with the register each belongs to).
 struct ConsultaEtiqueta {
@@ -114,7 +105,7 @@ ConsultaEtiqueta consultarEtiqueta(JobContext& job, const CabecalhoLayout& cabec
 
 // No row for this box: the box is cancelled and the operator sees the parameters used.
 void recusarSemRegistros(JobContext& job, const QString& numero, const sql::Query& dados) {
-    const QString mensagem = semRegistros(numero, dados);
+    const QString mensagem = mensagemSemRegistros(numero, dados);
     CancelarLoteEntrada(job, QStringLiteral("02-") + mensagem);
     job.exibirMensagem(mensagem, 20);
 }
@@ -137,9 +128,9 @@ void gravarArquivoEtiqueta(ConsultaEtiqueta& c, const QString& arquivo) {
     saida.close();
 }
 
-// A layout with Unicode fields goes to the printer as one text, its hex fields decoded; a
-// printer that cannot take it leaves the label unprinted without cancelling the box.
-bool enviarTextoEtiqueta(JobContext& job, ConsultaEtiqueta& c, const QString& arquivo) {
+// A layout with Unicode fields goes to the printer as one text, its hex fields decoded; the print
+// file stays empty.
+QString montarTextoEtiqueta(ConsultaEtiqueta& c, const QString& arquivo) {
     QFile saida(arquivo);
     criarArquivo(saida);
     c.etiqueta.first();
@@ -153,11 +144,19 @@ bool enviarTextoEtiqueta(JobContext& job, ConsultaEtiqueta& c, const QString& ar
         }
     }
     saida.close();
+    return texto;
+}
+
+// A printer that cannot take the text is a failed label like a failed print file: shown, and
+// the box cancelled.
+bool enviarTextoEtiqueta(JobContext& job, const QString& texto) {
     try {
         EnviarTextoImpressora(texto, job.etiqueta.portaImpressora);
         return true;
     } catch (const ErroImpressao& e) {
         qWarning() << "label not sent:" << e.mensagem();
+        job.exibirMensagem(e.mensagem(), 20);
+        CancelarLoteEntrada(job, QStringLiteral("04-Falha na impressão"));
         return false;
     }
 }
@@ -171,10 +170,9 @@ void recusarPorErro(JobContext& job, const CabecalhoLayout& cabecalho, const QSt
     CancelarLoteEntrada(job, QStringLiteral("03-") + mensagem);
 }
 
-// The layout's last use, and the slaughter record when the final classification prints.
-void marcarImpressao(JobContext& job, const CabecalhoLayout& cabecalho) {
+// The slaughter register says the carcass's label was printed, so only a printed label marks it.
+void marcarRegistroAbate(JobContext& job) {
     const TEtiqueta& etq = job.etiqueta;
-    if (cabecalho.idLayoutExp != 0) MarcarUsoLayout(job.dataBaseNameThread, cabecalho.idLayoutExp);
     if (etq.setaImpressaoClassificacaoFinalRastreabilidade && !etq.cracha.trimmed().isEmpty())
         MarcarRegistroAbate(job, job.etiqueta);
 }
@@ -221,9 +219,9 @@ QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros
 
 bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho) {
     const QString numero = numeroLayout(cabecalho.idLayoutExp);
-    bool resultado = false;
-    bool arquivoPronto = false;  // the print file holds the label and waits to be sent
+    enum class Pronto { Nada, Arquivo, Texto } pronto = Pronto::Nada;  // what waits to be sent
     QString arquivo;
+    QString texto;
     try {
         arquivo = arquivoImpressao(job.etiqueta.numeroCaixa);
         exigirLayoutAtivo(job, cabecalho, numero);
@@ -232,20 +230,22 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
             recusarSemRegistros(job, numero, consulta.dados);
         } else if (!job.Impressaodll) {
             gravarArquivoEtiqueta(consulta, arquivo);
-            arquivoPronto = true;
-            resultado = true;
+            pronto = Pronto::Arquivo;
         } else {
-            resultado = enviarTextoEtiqueta(job, consulta, arquivo);
+            texto = montarTextoEtiqueta(consulta, arquivo);
+            pronto = Pronto::Texto;
         }
     } catch (const std::exception& e) {
-        resultado = false;
-        arquivoPronto = false;
+        pronto = Pronto::Nada;
         recusarPorErro(job, cabecalho, numero, e);
     }
-    // Whatever happened above, the layout and the slaughter record are marked before the file goes.
-    marcarImpressao(job, cabecalho);
-    if (arquivoPronto) resultado = enviarArquivoEtiqueta(job, arquivo);
+    // The layout's use is stamped whatever happened above.
+    if (cabecalho.idLayoutExp != 0) MarcarUsoLayout(job.dataBaseNameThread, cabecalho.idLayoutExp);
+    bool resultado = false;
+    if (pronto == Pronto::Arquivo) resultado = enviarArquivoEtiqueta(job, arquivo);
+    if (pronto == Pronto::Texto) resultado = enviarTextoEtiqueta(job, texto);
     descartarArquivo(job, arquivo);
+    if (resultado) marcarRegistroAbate(job);
     return resultado;
 }
 

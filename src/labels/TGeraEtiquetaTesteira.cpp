@@ -9,6 +9,10 @@
 
 namespace labels {
 
+const QString kSemNumeroCaixa = QStringLiteral(
+    "Não foi possível gerar o número da caixa! Verifique o código de fábrica da linha de produção e a "
+    "numeração de etiquetas da empresa.");
+
 std::shared_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq,
                                                                        bool etqInterna,
                                                                        std::shared_ptr<JobSteps> steps) {
@@ -83,13 +87,21 @@ void TGeraEtiquetaTesteira::PrepararProcesso() {
 bool TGeraEtiquetaTesteira::produzirEtiqueta() {
     ++etiqueta.iteracaoEtiquetas;
     // The first label keeps the number the caller supplied; every further label gets a new one.
+    bool numerada = true;
     if (etiqueta.numeroCaixa.toUpper() != QStringLiteral("ISENTO") &&
-        (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1)) {
         etiqueta.numeroCaixa = steps_->GerarNumeroCaixa(*this);
+        numerada = !etiqueta.numeroCaixa.trimmed().isEmpty();
+    }
 
     validouEtq = true;
     etiqueta.retornoValidacaoTesteira = true;
-    if (etiqueta.validaTesteira) steps_->ValidarEtiqueta(*this);
+    if (!numerada) {
+        // A box without a number cannot be found again: it is neither recorded nor printed.
+        exibirMensagem(kSemNumeroCaixa, 20);
+        validouEtq = false;
+    }
+    if (validouEtq && etiqueta.validaTesteira) steps_->ValidarEtiqueta(*this);
     if (etiqueta.etiquetaRetornoMateriaPrima) {
         etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
         etiqueta.qtdeEtiquetaRetorno -= 1;

@@ -16,6 +16,9 @@
 
 namespace labels {
 
+// Shown when a label needs a new box number and none could be built; the label is skipped.
+extern const QString kSemNumeroCaixa;
+
 class TGeraEtiquetaTesteira : public platform::Thread, public JobContext {
 public:
     // Copies and adjusts the record, then starts the job. steps: the real ones when empty.

@@ -124,7 +124,7 @@ TEST_F(CupsRotas, UnknownPrinterIsShownWithItsCode) {
     EXPECT_EQ(mensagens(), std::vector{esperada});
 }
 
-// With no print server every print-system route fails quickly and says so; raw jobs quietly.
+// With no print server every print-system route fails quickly and says so, raw jobs included.
 TEST(CupsFora, EveryRouteReportsItsFailure) {
     TempDir tmp;
     const QByteArray anterior = qgetenv("CUPS_SERVER");
@@ -136,19 +136,23 @@ TEST(CupsFora, EveryRouteReportsItsFailure) {
 
     EXPECT_GT(emThread([&] { return labels::EnviarArquivoSpool(job, tmp.path("arquivo"), {}); }), 0);
     EXPECT_EQ(emThread([&] { return labels::EnviarArquivoPorta(job, tmp.path("arquivo"), "PRN"); }), 1);
-    EXPECT_EQ(emThread([&] { return labels::EnviarArquivoPorta(job, tmp.path("arquivo"), "GENERIC"); }), 0);
-    EXPECT_NO_THROW(emThread([] { labels::EnviarTextoImpressora("^XA^XZ", "generic"); }));
-    try {
-        emThread([] { labels::EnviarTextoImpressora("^XA^XZ", "TSPRN"); });
-        ADD_FAILURE() << "no error";
-    } catch (const labels::ErroImpressao& e) {
-        EXPECT_EQ(e.mensagem(), "Problemas ao abrir conexão com a porta TSPRN da impressora !");
+    EXPECT_EQ(emThread([&] { return labels::EnviarArquivoPorta(job, tmp.path("arquivo"), "GENERIC"); }), 1);
+    EXPECT_FALSE(emThread([] { return labels::ImprimirRaw("Generic", "^XA^XZ"); }));
+    for (const QString porta : {"generic", "TSPRN"}) {
+        try {
+            emThread([&] { labels::EnviarTextoImpressora("^XA^XZ", porta); });
+            ADD_FAILURE() << "no error for " << porta.toStdString();
+        } catch (const labels::ErroImpressao& e) {
+            EXPECT_EQ(e.mensagem(), "Problemas ao abrir conexão com a porta " + porta + " da impressora !");
+        }
     }
     using platform::MessageKind;
     EXPECT_EQ(platform::recordedMessages(),
               (std::vector<platform::RecordedMessage>{
                   {MessageKind::Standard, QString(), kPadraoNaoLocalizada, 9, true},
-                  {MessageKind::Standard, QString(), "Problemas ao abrir a porta PRN da impressora !", 20, true}}));
+                  {MessageKind::Standard, QString(), "Problemas ao abrir a porta PRN da impressora !", 20, true},
+                  {MessageKind::Standard, QString(), "Problemas ao abrir conexão com a porta GENERIC da impressora !",
+                   20, true}}));
     if (anterior.isEmpty()) qunsetenv("CUPS_SERVER");
     else qputenv("CUPS_SERVER", anterior);
 }

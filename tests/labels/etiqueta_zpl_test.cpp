@@ -113,31 +113,42 @@ TEST_F(EtiquetaZPL, MarkersAreFoundByExactCaseAndReplacedInAnyCase) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()), "1,5;1,5;1,5|<<nome>>|O;O|Ação|<<FALTA>>\r\n");
 }
 
-struct CasoVazio {
+struct CasoRecusado {
     const char* nome;
     const char* resolucao;
-    bool comDados;  // the query returns a row
+    bool comDados;       // the query returns a row
+    const char* motivo;  // reason code the box is cancelled with
+    const char* mensagem;
 };
 
-// No template for the code, or no rows: nothing printed, yet a success.
-const CasoVazio kVazios[] = {
-    {"ResolutionWithoutTemplate", "4", true},
-    {"QueryWithoutRows", "1", false},
+// No template for the code, or no rows: nothing could be printed, so the label is refused.
+const CasoRecusado kRecusados[] = {
+    {"ResolutionWithoutTemplate", "4", true, "03-",
+     "O Layout Etiqueta (60) não tem código ZPL para a resolução de impressora \"4\". Por favor verifique."},
+    {"QueryWithoutRows", "1", false, "02-",
+     "Etiqueta não impressa, faça a pesagem novamente.Layout (60) ! Parametros: NUMERO_CAIXA = 00000047012\r"
+     "Total parametros: 1"},
 };
 
-class EtiquetaZPLVazia : public EtiquetaZPL, public ::testing::WithParamInterface<CasoVazio> {};
+class EtiquetaZPLRecusada : public EtiquetaZPL, public ::testing::WithParamInterface<CasoRecusado> {};
 
-TEST_P(EtiquetaZPLVazia, PrintsNothingAndSucceeds) {
-    const CasoVazio& c = GetParam();
-    layout(60, c.comDados ? "SELECT 1 X FROM DUAL" : "SELECT 1 X FROM DUAL WHERE 1 = 0", "^XA<<X>>^XZ");
-    EXPECT_TRUE(parametros.ImprimirEtiquetaZPL(porta, {}, c.resolucao, 60));
+TEST_P(EtiquetaZPLRecusada, PrintsNothingAndIsRefusedWithItsReason) {
+    const CasoRecusado& c = GetParam();
+    layout(60, c.comDados ? "SELECT :NUMERO_CAIXA X FROM DUAL" : "SELECT :NUMERO_CAIXA X FROM DUAL WHERE 1 = 0",
+           "^XA<<X>>^XZ");
+    try {
+        parametros.ImprimirEtiquetaZPL(porta, {}, c.resolucao, 60);
+        ADD_FAILURE() << "printed";
+    } catch (const labels::EtiquetaRecusada& e) {
+        EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(e.motivo(), QString::fromUtf8(c.motivo) + QString::fromUtf8(c.mensagem));
+    }
     EXPECT_FALSE(QFile::exists(porta));
-    // The layout's use is stamped per data row.
-    EXPECT_EQ(usado(), c.comDados);
+    EXPECT_FALSE(usado());
     EXPECT_TRUE(mensagens().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, EtiquetaZPLVazia, ::testing::ValuesIn(kVazios),
+INSTANTIATE_TEST_SUITE_P(Casos, EtiquetaZPLRecusada, ::testing::ValuesIn(kRecusados),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoErro {

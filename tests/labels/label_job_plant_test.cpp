@@ -43,4 +43,28 @@ TEST_F(LabelJobOnThePlant, ThreeLabelsRecordThreeBoxesAndPrintEachWithItsOwnNumb
     labels::SecaoCriticaEtiqueta().unlock();
 }
 
+TEST_F(LabelJobOnThePlant, ALabelWithoutABoxNumberIsShownAndNeitherRecordedNorPrinted) {
+    // The company appends the factory code, and the line has none.
+    exec("update korva_pcp.linha_producao set codigo_fabrica = null where id_linha_producao = 1");
+    exec("update korva_pcp.parametro_numero_etiqueta set imprime_empresa = 1");
+    const int antes = count("select count(*) from korva_pcp.lote_entrada");
+    labels::TEtiqueta etq = etiquetaValida();
+    etq.numeroCaixa.clear();
+    etq.imprimeTesteira = true;
+    etq.idLayoutImpressao = 1;
+    etq.portaImpressora = tmp.path("etiqueta.prn");
+    std::shared_ptr<labels::TGeraEtiquetaTesteira> job;
+    runOnWorker([&] {
+        job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
+        job->aguardarTermino();
+    });
+    ASSERT_TRUE(job->processoTerminado());
+    const platform::RecordedMessage semNumero{platform::MessageKind::Standard, QString(), labels::kSemNumeroCaixa, 20,
+                                              true};
+    EXPECT_EQ(mensagens(), std::vector{semNumero});
+    EXPECT_FALSE(job->etiqueta.retornoValidacaoTesteira);
+    EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada"), antes);
+    EXPECT_FALSE(QFile::exists(etq.portaImpressora));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -228,18 +229,74 @@ TEST(LabelJob, APortJobHoldsThePrintLockForItsWholeRunWhileSpoolerJobsRunSideByS
     });
     EXPECT_EQ(together.missed(), 0) << "a spooler job waited in its step for the other one in vain";
 
-    // A port job still holds the lock between its labels' steps.
-    auto port = std::make_shared<FakeSteps>();
-    bool heldDuringStep = false;
-    port->onImprimir = [&](JobContext&, bool) {
-        const bool free = labels::SecaoCriticaEtiqueta().try_lock();
-        if (free) labels::SecaoCriticaEtiqueta().unlock();
-        heldDuringStep = !free;
+}
+
+TEST(LabelJob, TwoPortJobsStartedTogetherNeverPrintAtTheSameTime) {
+    // Job A stops in its first step until the test has looked at the lock and started job B;
+    // then it gives B a moment to overlap it, which B may only do without the lock.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0, mostInside = 0, stepsB = 0;
+    bool aInside = false, bStarted = false;
+    const auto enter = [&] {
+        std::lock_guard lock(mutex);
+        mostInside = std::max(mostInside, ++inside);
+        changed.notify_all();
+    };
+    const auto leave = [&] {
+        std::lock_guard lock(mutex);
+        --inside;
+    };
+    auto stepsA = std::make_shared<FakeSteps>();
+    stepsA->onImprimir = [&](JobContext&, bool secundario) {
+        enter();
+        if (!secundario) {
+            std::unique_lock lock(mutex);
+            aInside = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return bStarted; });
+            changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return inside > 1; });
+        }
+        leave();
         return true;
     };
-    etq.usaSpoolImpressora = false;
-    runJob(etq, port);
-    EXPECT_TRUE(heldDuringStep);
+    auto stepsBJob = std::make_shared<FakeSteps>();
+    stepsBJob->onImprimir = [&](JobContext&, bool) {
+        enter();
+        {
+            std::lock_guard lock(mutex);
+            ++stepsB;
+        }
+        leave();
+        return true;
+    };
+    labels::TEtiqueta etq = portJob(2);
+    etq.numeroCaixa = "ISENTO";
+    bool lockHeldByA = false;
+    bool aReached = false;
+    runOnWorker([&] {
+        auto a = TGeraEtiquetaTesteira::CriarEtq(etq, false, stepsA);
+        {
+            std::unique_lock lock(mutex);
+            aReached = changed.wait_for(lock, std::chrono::seconds(10), [&] { return aInside; });
+        }
+        // Another thread than the holder asks, so try_lock tells whether A holds the lock.
+        lockHeldByA = !labels::SecaoCriticaEtiqueta().try_lock();
+        if (!lockHeldByA) labels::SecaoCriticaEtiqueta().unlock();
+        auto b = TGeraEtiquetaTesteira::CriarEtq(etq, false, stepsBJob);
+        {
+            std::lock_guard lock(mutex);
+            bStarted = true;
+            changed.notify_all();
+        }
+        a->aguardarTermino();
+        b->aguardarTermino();
+    });
+    ASSERT_TRUE(aReached) << "job A never reached its print step";
+    EXPECT_TRUE(lockHeldByA);
+    EXPECT_EQ(mostInside, 1) << "two port jobs printed at the same time";
+    EXPECT_EQ(stepsB, 4);  // both jobs printed both layouts of both labels
+    EXPECT_EQ(stepsA->recorded().count("primario"), 2);
 }
 
 TEST(LabelJob, InternalJobsCarryTheirCountInOneLabelAndOrdinaryJobsDropTheExtraParameters) {

@@ -113,24 +113,45 @@ TEST_F(Layout, MissingLayoutIsShownAndEndsTheJob) {
 
 struct CasoFalha {
     const char* nome;
+    const char* dados;       // the layout's data query
     const char* sqlFixa;
-    const char* porta;  // nullptr: the fixture's file
+    const char* porta;       // nullptr: the fixture's file
+    const char* resolucao;   // the station's resolution code; nullptr: as the demo has it
     const char* mensagem;
+    const char* motivo;      // reason code of the box's cancellation; nullptr: the box stays
 };
 
-// Printing problems are shown with the error's own text; the label counts as not printed.
+const char* kDadosCaixa = "SELECT :NUMERO_CAIXA NC FROM DUAL";
+
+// Printing problems are shown with the error's own text; the label counts as not printed. A
+// label that nothing could be printed for cancels its box, as register-and-field layouts do; a
+// printer problem keeps it, so that the label can be printed again.
 const CasoFalha kFalhas[] = {
-    {"PortCannotBeOpened", "", "/nao/existe/etiqueta.prn",
-     "Problemas ao abrir conexão com a porta /nao/existe/etiqueta.prn da impressora !"},
-    {"ReplacementQueryNamesAParameterTheLayoutDoesNot", "SELECT :PESO P FROM DUAL", nullptr,
-     "Parâmetro (PESO) informado no SQL do Layout de Etiqueta (50) não previsto na Rotina de Impressão"},
+    {"PortCannotBeOpened", kDadosCaixa, "", "/nao/existe/etiqueta.prn", nullptr,
+     "Problemas ao abrir conexão com a porta /nao/existe/etiqueta.prn da impressora !", nullptr},
+    {"ReplacementQueryNamesAParameterTheLayoutDoesNot", kDadosCaixa, "SELECT :PESO P FROM DUAL", nullptr, nullptr,
+     "Parâmetro (PESO) informado no SQL do Layout de Etiqueta (50) não previsto na Rotina de Impressão", nullptr},
+    {"QueryWithoutRows", "SELECT :NUMERO_CAIXA NC FROM DUAL WHERE 1 = 0", "", nullptr, nullptr,
+     "Etiqueta não impressa, faça a pesagem novamente.Layout (50) ! Parametros: NUMERO_CAIXA = 00000047012\r"
+     "Total parametros: 1",
+     "02-"},
+    {"StationResolutionWithoutTemplate", kDadosCaixa, "", nullptr, "4",
+     "O Layout Etiqueta (50) não tem código ZPL para a resolução de impressora \"4\". Por favor verifique.", "03-"},
 };
 
 class LayoutFalha : public Layout, public ::testing::WithParamInterface<CasoFalha> {};
 
 TEST_P(LayoutFalha, IsShownAndTheLabelIsNotPrinted) {
     const CasoFalha& c = GetParam();
-    layout(50, "SELECT :NUMERO_CAIXA NC FROM DUAL", "<<NC>>");
+    layout(50, c.dados, "<<NC>>");
+    if (c.resolucao)
+        exec("UPDATE korva_pcp.parametro_balanca SET resolucao_impressora_zebra = :r WHERE estacao = 'ESTEIRA-DEMO'",
+             {{"r", c.resolucao}});
+    // The box this job recorded.
+    exec("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso) "
+         "VALUES (950, '00000047012', 1, 20)");
+    job.etiqueta.geraLoteEntrada = true;
+    job.etiqueta.idLoteEntradaGerado = 950.0;
     job.etiqueta.idLayoutImpressao = 50;
     job.etiqueta.numeroCaixa = "00000047012";
     job.etiqueta.sqlFixaImpressao = c.sqlFixa;
@@ -140,6 +161,15 @@ TEST_P(LayoutFalha, IsShownAndTheLabelIsNotPrinted) {
     EXPECT_FALSE(job.etiquetaImpressa);
     EXPECT_FALSE(QFile::exists(porta));
     EXPECT_EQ(mensagens(), std::vector{mensagemPadrao(c.mensagem, 20)});
+    const sql::Value motivo =
+        one("SELECT MAX(motivo) FROM korva_pcp.lote_entrada_cancelamento WHERE id_lote_entrada = 950");
+    if (c.motivo) {
+        EXPECT_EQ(motivo.toString(), QString(c.motivo) + c.mensagem);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM korva_pcp.lote_entrada WHERE id_lote_entrada = 950"), 0);
+    } else {
+        EXPECT_TRUE(motivo.isNull()) << qPrintable(motivo.toString());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM korva_pcp.lote_entrada WHERE id_lote_entrada = 950"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LayoutFalha, ::testing::ValuesIn(kFalhas),

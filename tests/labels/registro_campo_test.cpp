@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 #include "support/DemoPlant.h"
+#include "support/JobThread.h"
 #include "labels/LayoutImpressao.h"
 #include "labels/LayoutRegistroCampo.h"
 #include "platform/FormatSettings.h"
@@ -45,6 +48,26 @@ protected:
         job.etiqueta.idLayoutImpressao = 90;
     }
     QString pastaKorva() const { return QDir::tempPath() + "/KORVA/"; }
+    // The label's own box (written by the job), for a carcass badge of today's slaughter.
+    void caixaComCarcaca() {
+        exec("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso) "
+             "VALUES (950, :n, 1, 20)",
+             {{"n", job.etiqueta.numeroCaixa}});
+        job.etiqueta.geraLoteEntrada = true;
+        job.etiqueta.idLoteEntradaGerado = 950.0;
+        job.etiqueta.setaImpressaoClassificacaoFinalRastreabilidade = true;
+        job.etiqueta.cracha = "0007A";
+        job.etiqueta.dataAbate = one("SELECT MAX(data_abate) FROM korva_pec.registro_abate");
+    }
+    // Why the box was cancelled; empty while it stands.
+    QString motivoCancelamento() {
+        const sql::Value m = one("SELECT MAX(motivo) FROM korva_pcp.lote_entrada_cancelamento WHERE id_lote_entrada = 950");
+        return m.isNull() ? QString() : m.toString();
+    }
+    int caixaGravada() { return count("SELECT COUNT(*) FROM korva_pcp.lote_entrada WHERE id_lote_entrada = 950"); }
+    int carcacasImpressas() {
+        return count("SELECT COUNT(*) FROM korva_pec.registro_abate WHERE cracha LIKE '0007%' AND imprimiu = 1");
+    }
 
     int campos = 9000;
     QStringList sobras;
@@ -54,6 +77,7 @@ const char* kDados = "SELECT 1234.5 PESO, 'AB' TEXTO, :NUMERO_CAIXA CAIXA FROM D
 
 TEST_F(RegistroCampo, EachRegisterIsOneTrimmedLineAndFixedRegistersPadTheirFields) {
     layoutTeste(kDados);
+    caixaComCarcaca();
     campo(901, 1, "C", "  CAIXA ");
     campo(901, 2, "V", "CAIXA", {}, 0, 0);
     campo(902, 1, "V", "TEXTO", {}, 10);
@@ -65,6 +89,10 @@ TEST_F(RegistroCampo, EachRegisterIsOneTrimmedLineAndFixedRegistersPadTheirField
     EXPECT_FALSE(QFile::exists(pastaKorva() + "etiqueta_" + job.etiqueta.numeroCaixa));
     EXPECT_FALSE(job.Impressaodll);
     EXPECT_FALSE(one("SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 90").isNull());
+    // A printed label keeps its box and marks both sides of the carcass printed.
+    EXPECT_EQ(caixaGravada(), 1);
+    EXPECT_EQ(motivoCancelamento(), "");
+    EXPECT_EQ(carcacasImpressas(), 2);
 }
 
 TEST_F(RegistroCampo, LinesFollowTheRegisterOfEachColumnAndEveryRowStartsAfresh) {
@@ -100,20 +128,52 @@ TEST_F(RegistroCampo, ALeftoverPrintFileIsKeptAndTheLabelTakesATimeStampedName) 
     EXPECT_EQ(f.readAll(), QByteArray("antigo"));
 }
 
-enum class Falha { Inativo, ColunaInexistente, SemRegistros, SobrasDemais };
+enum class Falha {
+    Inativo,
+    ColunaInexistente,
+    SemRegistros,
+    SobrasDemais,
+    PortaArquivoFechada,   // the print file cannot reach the port
+    PortaDiretaFechada,    // a Unicode label cannot reach the port
+    GenericArquivoSemServidor,  // "GENERIC" with no print server: print file
+    GenericDiretaSemServidor,   // "GENERIC" with no print server: Unicode label
+};
 
 struct CasoFalha {
     const char* nome;
     Falha falha;
     std::vector<std::pair<QString, int>> esperadas;  // text prefix and font
+    QString motivo;                                  // prefix of the box's cancellation reason
 };
 
 const QString kErro = "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r90 - TESTE!\r\r";
 
 class RegistroCampoFalha : public RegistroCampo, public ::testing::WithParamInterface<CasoFalha> {
 protected:
+    void TearDown() override {
+        if (servidorAnterior) qputenv("CUPS_SERVER", *servidorAnterior);
+        RegistroCampo::TearDown();
+    }
+    void semServidorDeImpressao() {
+        const QByteArray anterior = qgetenv("CUPS_SERVER");
+        servidorAnterior = anterior;
+        qputenv("CUPS_SERVER", tmp.path("sem-servidor.sock").toLocal8Bit());
+        job.etiqueta.portaImpressora = "GENERIC";
+    }
     void preparar(Falha falha) {
         switch (falha) {
+        case Falha::PortaDiretaFechada:
+            campo(902, 1, "U", "HEX", {}, 0, 1);
+            [[fallthrough]];
+        case Falha::PortaArquivoFechada:
+            job.etiqueta.portaImpressora = tmp.path("sem/pasta/porta");
+            break;
+        case Falha::GenericDiretaSemServidor:
+            campo(902, 1, "U", "HEX", {}, 0, 1);
+            [[fallthrough]];
+        case Falha::GenericArquivoSemServidor:
+            semServidorDeImpressao();
+            break;
         case Falha::Inativo:
             exec("UPDATE korva_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 90");
             break;
@@ -140,13 +200,16 @@ protected:
         }
         }
     }
+    std::optional<QByteArray> servidorAnterior;
 };
 
-TEST_P(RegistroCampoFalha, IsShownWithItsFontAndTheLabelIsNotPrinted) {
-    layoutTeste(kDados);
+TEST_P(RegistroCampoFalha, IsShownCancelsTheBoxWithItsReasonAndMarksNoCarcass) {
+    layoutTeste(QString(kDados).replace("FROM DUAL", ", '41004200' HEX FROM DUAL"));
     campo(901, 1, "V", "TEXTO");
+    caixaComCarcaca();
     preparar(GetParam().falha);
-    EXPECT_FALSE(labels::ImprimirLayout(job, false));
+    // On a thread of its own, as a label job prints: the print system's server is taken per thread.
+    EXPECT_FALSE(emThread([&] { return labels::ImprimirLayout(job, false); }));
     EXPECT_TRUE(impresso().isEmpty());
     const auto ms = mensagens();
     ASSERT_EQ(ms.size(), GetParam().esperadas.size());
@@ -155,18 +218,35 @@ TEST_P(RegistroCampoFalha, IsShownWithItsFontAndTheLabelIsNotPrinted) {
         EXPECT_EQ(ms[i].fontSize, GetParam().esperadas[i].second);
     }
     EXPECT_FALSE(one("SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 90").isNull());
+    // The box does not stay in stock without its label, and says why.
+    EXPECT_EQ(caixaGravada(), 0);
+    EXPECT_TRUE(motivoCancelamento().startsWith(GetParam().motivo)) << qPrintable(motivoCancelamento());
+    if (GetParam().motivo != "04-Falha na impressão" && !ms.empty())
+        EXPECT_EQ(motivoCancelamento(), GetParam().motivo.left(3) + ms.back().text);
+    EXPECT_EQ(carcacasImpressas(), 0);
 }
+
+const QString kSemRegistros = "Etiqueta não impressa, faça a pesagem novamente.Layout (90) ! Parametros: NUMERO_CAIXA = ";
+const QString kFalhaImpressao = "04-Falha na impressão";
+const QString kGeneric = "Problemas ao abrir conexão com a porta GENERIC da impressora !";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RegistroCampoFalha,
     ::testing::Values(
         CasoFalha{"Inativo", Falha::Inativo,
                   {{"O Layout Informado(90) encontra-se inativo! Por favor, verifique!", 20},
-                   {kErro + "Operation aborted", 9}}},
-        CasoFalha{"ColunaInexistente", Falha::ColunaInexistente, {{kErro, 9}}},
-        CasoFalha{"SemRegistros", Falha::SemRegistros,
-                  {{"Etiqueta não impressa, faça a pesagem novamente.Layout (90) ! Parametros: NUMERO_CAIXA = ", 20}}},
-        CasoFalha{"SobrasDemais", Falha::SobrasDemais, {{kErro + "Operation aborted", 9}}}),
+                   {kErro + "Operation aborted", 9}},
+                  "03-" + kErro + "Operation aborted"},
+        CasoFalha{"ColunaInexistente", Falha::ColunaInexistente, {{kErro, 9}}, "03-" + kErro},
+        CasoFalha{"SemRegistros", Falha::SemRegistros, {{kSemRegistros, 20}}, "02-" + kSemRegistros},
+        CasoFalha{"SobrasDemais", Falha::SobrasDemais, {{kErro + "Operation aborted", 9}},
+                  "03-" + kErro + "Operation aborted"},
+        CasoFalha{"PortaArquivoFechada", Falha::PortaArquivoFechada, {{"Problemas ao abrir a porta ", 20}},
+                  kFalhaImpressao},
+        CasoFalha{"PortaDiretaFechada", Falha::PortaDiretaFechada,
+                  {{"Problemas ao abrir conexão com a porta ", 20}}, kFalhaImpressao},
+        CasoFalha{"GenericArquivoSemServidor", Falha::GenericArquivoSemServidor, {{kGeneric, 20}}, kFalhaImpressao},
+        CasoFalha{"GenericDiretaSemServidor", Falha::GenericDiretaSemServidor, {{kGeneric, 20}}, kFalhaImpressao}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegistroCampo, TheDemoRegisterLayoutPrintsARecordedBox) {
@@ -174,12 +254,16 @@ TEST_F(RegistroCampo, TheDemoRegisterLayoutPrintsARecordedBox) {
     platform::FormatSettingsGuard guard(fs);
     exec("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao, data_validade, "
          "sequencial_produto, peso, quantidade, tara_total, id_linha_producao, id_tabela_pcp) "
-         "VALUES (1, :n, 45356, 45446, 1, 1234.5, 12, 0.8, 1, 1)",
+         "VALUES (1, :n, 45356, 45446, 3, 1234.5, 12, 0.8, 1, 1)",
          {{"n", job.etiqueta.numeroCaixa}});
     job.etiqueta.idLayoutImpressao = 2;
     ASSERT_TRUE(labels::ImprimirLayout(job, false)) << (mensagens().empty() ? "" : qPrintable(mensagens()[0].text));
-    const QString label = QString::fromLatin1(impresso());
-    EXPECT_TRUE(label.startsWith("^XA^CI28^PW800^LL600^FO30,30^A0N,44,44^FD")) << qPrintable(label);
+    // The print file goes out in Windows-1252, and the layout tells the printer so (^CI27): the
+    // accented description arrives as the printer will read it.
+    const QByteArray bytes = impresso();
+    EXPECT_TRUE(bytes.startsWith("^XA^CI27^PW800^LL600^FO30,30^A0N,44,44^FDCONTRA FIL\xC9 BOVINO RESFRIADO^FS"))
+        << bytes.toStdString();
+    const QString label = QString::fromLatin1(bytes);
     EXPECT_TRUE(label.contains("^FO30,150^A0N,36,36^FDPESO LIQUIDO: 1.234,500 KG^FS")) << qPrintable(label);
     EXPECT_TRUE(label.contains("PRODUCAO: 05/03/2024   VALIDADE: 03/06/2024^FS")) << qPrintable(label);
     EXPECT_TRUE(label.contains("^FD" + job.etiqueta.numeroCaixa + "^FS")) << qPrintable(label);

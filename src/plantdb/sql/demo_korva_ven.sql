@@ -147,7 +147,8 @@ INSERT INTO korva_ven.layout_exp (id_layout_exp, descricao, prefixo, extensao, t
 ^XZ');
 
 -- Register-and-field layout 2: each register is one ZPL line built from constants and columns;
--- register 3 is fixed-width (fields padded to their size).
+-- register 3 is fixed-width (fields padded to their size). Its print file goes out in Windows-1252,
+-- so it selects that code page on the printer (^CI27).
 INSERT INTO korva_ven.layout_exp (id_layout_exp, descricao, prefixo, extensao, tipo, id_idioma, sql, ativo, novo_layout)
 VALUES (2, 'ETIQUETA CAIXA REGISTRO E CAMPO', 'CX', 'TXT', 'TXT', 1,
 'SELECT P.CODIGO_PRODUTO CODIGO,
@@ -173,7 +174,7 @@ INSERT INTO korva_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp
 
 INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo,
                                        formato, tamanho, conteudo, elimina_espaco_vazio) VALUES
-    (2001, 201, 1, 'ABERTURA', 'C', NULL, 0, '^XA^CI28^PW800^LL600', 0),
+    (2001, 201, 1, 'ABERTURA', 'C', NULL, 0, '^XA^CI27^PW800^LL600', 0),
     (2002, 202, 1, 'POSICAO', 'C', NULL, 0, '^FO30,30^A0N,44,44^FD', 0),
     (2003, 202, 2, 'DESCRICAO', 'V', NULL, 0, 'DESCRICAO', 1),
     (2004, 202, 3, 'FIM CAMPO', 'C', NULL, 0, '^FS', 0),
