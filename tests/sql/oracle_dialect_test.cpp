@@ -7,6 +7,8 @@
 
 #include "sql/Error.h"
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 using namespace sql::oracle;
@@ -135,6 +137,27 @@ TEST(OracleDialect, WrapsConcatenationChains) {
     });
 }
 
+TEST(OracleDialect, DivisionKeepsPrecedenceAndAssociativity) {
+    expectTranslations({
+        {"select a/b from t", "select odiv(a,b) from t"},
+        {"select a * b / c * d from t", "select odiv(a * b , c) * d from t"},
+        {"select a / b / c from t", "select odiv(odiv(a , b) , c) from t"},
+        {"select -a/-b, x - a/b from t", "select odiv(-a,-b), x - odiv(a,b) from t"},
+        {"select (a + b)/c from t", "select odiv((a + b),c) from t"},
+        {"select a / (b / c) from t", "select odiv(a , (odiv(b , c))) from t"},
+        {"select x / (select max(y) / 2 from u) from t", "select odiv(x , (select odiv(max(y) , 2) from u)) from t"},
+        {"select f(a / b, c) / t.d from t", "select odiv(f(odiv(a , b), c) , t.d) from t"},
+        {"select case when a > 0 then b / a end / 2 from t",
+         "select odiv(case when a > 0 then odiv(b , a) end , 2) from t"},
+        {"select sum(a) over (partition by b) / 2 from t", "select odiv(sum(a) over (partition by b) , 2) from t"},
+        {"select :p / korva.s.nextval from t", "select odiv(?1 , nextval('korva.s')) from t", {"P"}},
+        {"select 'a' || b / c || d from t", "select oconcat('a', odiv(b , c), d) from t"},
+        {"select count(*) * 2, t.*, a * b from t", "select count(*) * 2, t.*, a * b from t"},
+        {"select a /* x */ / -- y\n b from t", "select odiv(a /* x */ , -- y\n b) from t"},
+        {"select '1/2', \"a/b\" from t -- 1/2", "select '1/2', \"a/b\" from t -- 1/2"},
+    });
+}
+
 TEST(OracleDialect, NeverTouchesLiteralsQuotedNamesOrComments) {
     const char* text =
         "select 'a || b', 'user', ':x', '::', 'korva.sq.nextval', '--', \"sysdate\" "
@@ -170,6 +193,8 @@ TEST(OracleDialect, RejectsWhatItCannotTranslate) {
         {"select 1 from a, b where a.x = b.x ( + )", "(+)"},
         {"select || a from t", "||"},
         {"select a || from t", "||"},
+        {"select a / from t", "/"},
+        {"select / a from t", "/"},
     };
     for (const auto& c : cases) {
         try {

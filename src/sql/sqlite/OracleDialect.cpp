@@ -1,6 +1,7 @@
 #include "sql/sqlite/OracleDialect.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "sql/Error.h"
 #include "sql/Tokenizer.h"
@@ -52,6 +53,58 @@ int matchingClose(const Tokens& t, int open, int end) {
         if (isSym(t[i], QLatin1String(")")) && --depth == 0) return i;
     }
     return -1;
+}
+
+int closeEnd(const Tokens& t, int open, int e) {
+    const int close = matchingClose(t, open, e);
+    return close < 0 ? -1 : close + 1;
+}
+
+int caseEnd(const Tokens& t, int i, int e) {
+    int depth = 0;
+    for (int j = i; j < e; ++j) {
+        if (isWord(t[j], QLatin1String("CASE"))) ++depth;
+        if (isWord(t[j], QLatin1String("END")) && --depth == 0) return j + 1;
+    }
+    return -1;
+}
+
+// Index after the unary expression starting at i (signs, then a literal, parameter, name, call,
+// CASE or parenthesised expression), or -1 when none starts there.
+int unaryEnd(const Tokens& t, int i, int e) {
+    if (i >= e) return -1;
+    const Token& k = t[i];
+    if (isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"))) return unaryEnd(t, nextSig(t, i + 1, e), e);
+    switch (k.kind) {
+    case Token::String:
+    case Token::Number:
+    case Token::Parameter:
+        return i + 1;
+    case Token::Symbol:
+        if (k.text != QLatin1String("(")) return -1;
+        return closeEnd(t, i, e);
+    case Token::Identifier:
+        if (isWord(k, QLatin1String("CASE"))) return caseEnd(t, i, e);
+        if (clauseWords().contains(k.text.toUpper())) return -1;
+        [[fallthrough]];
+    case Token::Quoted: {
+        int j = i;
+        while (j + 2 < e && isSym(t[j + 1], QLatin1String(".")) &&
+               (t[j + 2].kind == Token::Identifier || t[j + 2].kind == Token::Quoted))
+            j += 2;
+        const int open = nextSig(t, j + 1, e);
+        if (open >= e || !isSym(t[open], QLatin1String("("))) return j + 1;
+        const int end = closeEnd(t, open, e);
+        // An analytic call takes its OVER clause along.
+        const int over = end < 0 ? e : nextSig(t, end, e);
+        if (over >= e || !isWord(t[over], QLatin1String("OVER"))) return end;
+        const int window = nextSig(t, over + 1, e);
+        if (window >= e) return -1;
+        return isSym(t[window], QLatin1String("(")) ? closeEnd(t, window, e) : window + 1;
+    }
+    default:
+        return -1;
+    }
 }
 
 void checkInput(const Tokens& t, const QString& sql) {
@@ -278,20 +331,20 @@ public:
         return out;
     }
 
-private:
-    [[noreturn]] void fail(const Token& op) const {
-        throw Error(QString("Cannot translate the operator || at offset %1: its operands must be "
-                            "literals, parameters, names, calls or parenthesised expressions")
-                        .arg(op.pos),
-                    sql_);
-    }
-
     static bool endsOperand(const Token& k) {
         if (k.kind == Token::Identifier) {
             const QString w = k.text.toUpper();
             return w == "END" || !clauseWords().contains(w);
         }
         return k.kind != Token::Symbol || k.text == QLatin1String(")");
+    }
+
+private:
+    [[noreturn]] void fail(const Token& op) const {
+        throw Error(QString("Cannot translate the operator || at offset %1: its operands must be "
+                            "literals, parameters, names, calls or parenthesised expressions")
+                        .arg(op.pos),
+                    sql_);
     }
 
     // Chain starting at operand b; next receives the index after its last operand.
@@ -325,48 +378,106 @@ private:
         return text;
     }
 
-    // Index after the unary expression starting at i, or -1 when none starts there.
-    int operandEnd(int i, int e) const {
-        if (i >= e) return -1;
-        const Token& k = t_[i];
-        if (isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"))) return operandEnd(nextSig(t_, i + 1, e), e);
-        switch (k.kind) {
-        case Token::String:
-        case Token::Number:
-        case Token::Parameter:
-            return i + 1;
-        case Token::Symbol:
-            if (k.text != QLatin1String("(")) return -1;
-            return closeEnd(i, e);
-        case Token::Identifier:
-            if (isWord(k, QLatin1String("CASE"))) return caseEnd(i, e);
-            if (clauseWords().contains(k.text.toUpper())) return -1;
-            [[fallthrough]];
-        case Token::Quoted: {
-            int j = i;
-            while (j + 2 < e && isSym(t_[j + 1], QLatin1String(".")) &&
-                   (t_[j + 2].kind == Token::Identifier || t_[j + 2].kind == Token::Quoted))
-                j += 2;
-            const int open = nextSig(t_, j + 1, e);
-            return open < e && isSym(t_[open], QLatin1String("(")) ? closeEnd(open, e) : j + 1;
+    int operandEnd(int i, int e) const { return unaryEnd(t_, i, e); }
+
+    const Tokens& t_;
+    const QString& sql_;
+};
+
+// Oracle's NUMBER has no integer division, a zero divisor is an error and a NULL operand gives
+// NULL: each "a / b" becomes odiv(a, b). "*" and "/" bind tighter than every other binary
+// operator (Oracle's "||" included) and group from the left, so "a * b / c * d" becomes
+// "odiv(a * b, c) * d" and "a / b / c" "odiv(odiv(a, b), c)".
+class Division {
+public:
+    Division(const Tokens& t, const QString& sql) : t_(t), sql_(sql) {}
+
+    Tokens range(int b, int e) const {
+        Tokens out;
+        bool afterOperand = false;
+        for (int i = b; i < e;) {
+            const Token& k = t_[i];
+            if (isBlank(k)) {
+                out.push_back(k);
+                ++i;
+                continue;
+            }
+            const bool sign = isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"));
+            const int end = sign && afterOperand ? -1 : unaryEnd(t_, i, e);
+            if (end < 0) {
+                if (isSym(k, QLatin1String("/"))) fail(k);
+                out.push_back(k);
+                afterOperand = Concat::endsOperand(k);
+                ++i;
+                continue;
+            }
+            i = chain(i, end, e, out);
+            afterOperand = true;
         }
-        default:
-            return -1;
-        }
+        return out;
     }
 
-    int closeEnd(int open, int e) const {
-        const int close = matchingClose(t_, open, e);
-        return close < 0 ? -1 : close + 1;
+private:
+    [[noreturn]] void fail(const Token& op) const {
+        throw Error(QString("Cannot translate the operator / at offset %1: its operands must be "
+                            "literals, parameters, names, calls or parenthesised expressions")
+                        .arg(op.pos),
+                    sql_);
     }
 
-    int caseEnd(int i, int e) const {
-        int depth = 0;
-        for (int j = i; j < e; ++j) {
-            if (isWord(t_[j], QLatin1String("CASE"))) ++depth;
-            if (isWord(t_[j], QLatin1String("END")) && --depth == 0) return j + 1;
+    // The chain of "*" and "/" whose first operand is [b, end); returns the index after it.
+    int chain(int b, int end, int e, Tokens& out) const {
+        Tokens acc = operand(b, end);
+        for (;;) {
+            const int op = nextSig(t_, end, e);
+            if (op >= e || !(isSym(t_[op], QLatin1String("*")) || isSym(t_[op], QLatin1String("/")))) break;
+            const int start = nextSig(t_, op + 1, e);
+            const int next = unaryEnd(t_, start, e);
+            if (next < 0) {
+                if (isSym(t_[op], QLatin1String("/"))) fail(t_[op]);
+                break;  // "t.*", "count(*)" and the like: no product
+            }
+            if (isSym(t_[op], QLatin1String("*"))) {
+                acc.insert(acc.end(), t_.begin() + end, t_.begin() + start);
+            } else {
+                Tokens call{Token{Token::Identifier, "odiv", t_[op].pos}, Token{Token::Symbol, "(", t_[op].pos}};
+                call.insert(call.end(), acc.begin(), acc.end());
+                call.insert(call.end(), t_.begin() + end, t_.begin() + op);
+                call.push_back(Token{Token::Symbol, ",", t_[op].pos});
+                call.insert(call.end(), t_.begin() + op + 1, t_.begin() + start);
+                acc = std::move(call);
+            }
+            const Tokens right = operand(start, next);
+            acc.insert(acc.end(), right.begin(), right.end());
+            if (isSym(t_[op], QLatin1String("/"))) acc.push_back(Token{Token::Symbol, ")", t_[op].pos});
+            end = next;
         }
-        return -1;
+        out.insert(out.end(), acc.begin(), acc.end());
+        return end;
+    }
+
+    // One unary expression [b, e), with the divisions inside it rewritten.
+    Tokens operand(int b, int e) const {
+        Tokens out;
+        const Token& k = t_[b];
+        if (isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"))) {
+            const int next = nextSig(t_, b + 1, e);
+            out.insert(out.end(), t_.begin() + b, t_.begin() + next);
+            const Tokens rest = operand(next, e);
+            out.insert(out.end(), rest.begin(), rest.end());
+            return out;
+        }
+        // Everything up to the first "(" or CASE stays; what is inside is an expression again.
+        int open = b;
+        while (open < e && !isSym(t_[open], QLatin1String("(")) && !isWord(t_[open], QLatin1String("CASE"))) ++open;
+        out.insert(out.end(), t_.begin() + b, t_.begin() + std::min(open + 1, e));
+        if (open >= e) return out;
+        const int close = isWord(t_[open], QLatin1String("CASE")) ? caseEnd(t_, open, e) - 1 : matchingClose(t_, open, e);
+        const Tokens inner = range(open + 1, close);
+        out.insert(out.end(), inner.begin(), inner.end());
+        const Tokens tail = close + 1 < e ? operand(close, e) : Tokens{t_[close]};
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
     }
 
     const Tokens& t_;
@@ -405,7 +516,8 @@ Translation translate(const QString& oracleSql, const DialectOptions& options) {
         tr.noOp = true;
         return tr;
     }
-    Tokens out = Rewriter(in, options, tr).run();
+    const Tokens rewritten = Rewriter(in, options, tr).run();
+    Tokens out = Division(rewritten, oracleSql).range(0, int(rewritten.size()));
     dropTrailingSemicolon(out);
     tr.sql = Concat(out, oracleSql).range(0, int(out.size()));
     return tr;

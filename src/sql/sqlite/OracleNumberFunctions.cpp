@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sql/Error.h"
 #include "sql/sqlite/OracleDateFormat.h"
 
 namespace sql::oracle::functions {
@@ -126,6 +127,19 @@ void fnPower(Call& c) {
     c.resultNumber(platform::Decimal::fromDouble(r), false);
 }
 
+// "a / b": the translator writes odiv(a, b). Oracle's NUMBER divides exactly, a NULL operand
+// gives NULL and a zero divisor raises.
+void fnDiv(Call& c) {
+    if (c.anyNull()) return c.resultNull();
+    if (c.type(0) == SQLITE_INTEGER && c.type(1) == SQLITE_INTEGER) {
+        const auto m = c.integer(0), n = c.integer(1);
+        if (n != 0 && !(n == -1 && m == INT64_MIN) && m % n == 0) return c.resultInt(m / n);
+    }
+    const double m = c.number(0), n = c.number(1);
+    if (n == 0) throw Error(QStringLiteral("ORA-01476: divisor is equal to zero"));
+    c.resultReal(m / n);
+}
+
 constexpr Definition kNumberFunctions[] = {
     {"nvl", 2, 2, true, fnNvl},
     {"nvl2", 3, 3, true, fnNvl2},
@@ -140,6 +154,7 @@ constexpr Definition kNumberFunctions[] = {
     {"sign", 1, 1, true, fnSign},
     {"abs", 1, 1, true, fnAbs},
     {"power", 2, 2, true, fnPower},
+    {"odiv", 2, 2, true, fnDiv},
 };
 
 }  // namespace

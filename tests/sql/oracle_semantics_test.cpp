@@ -1,0 +1,134 @@
+// Statements run through the embedded engine give Oracle's results, or Oracle's error, checked on
+// a connection as the program opens it.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "sql/Error.h"
+#include "support/SqlFixture.h"
+
+namespace {
+
+using Number = std::optional<double>;  // nullopt: NULL
+
+sql::ResultSet run(sql::Connection& c, const QString& s, const std::vector<sql::Param>& p = {}) {
+    return c.execute(s, p);
+}
+
+// First column of every row, as numbers (NULL as nullopt).
+std::vector<Number> column(const sql::ResultSet& rs) {
+    std::vector<Number> out;
+    for (const auto& row : rs.rows) out.push_back(row[0].isNull() ? Number{} : Number{row[0].toDouble()});
+    return out;
+}
+
+class OracleSemantics : public ::testing::Test {
+protected:
+    void SetUp() override { c_ = f_.open(); }
+
+    Number value(const QString& sql, const std::vector<sql::Param>& p = {}) {
+        const auto rs = run(*c_, sql, p);
+        if (rs.rows.size() != 1) {
+            ADD_FAILURE() << sql.toStdString() << " gave " << rs.rows.size() << " rows";
+            return {};
+        }
+        return rs.rows[0][0].isNull() ? Number{} : Number{rs.rows[0][0].toDouble()};
+    }
+
+    QString errorOf(const QString& sql, const std::vector<sql::Param>& p = {}) {
+        try {
+            run(*c_, sql, p);
+        } catch (const sql::Error& e) {
+            return e.message();
+        }
+        ADD_FAILURE() << sql.toStdString() << " did not fail";
+        return {};
+    }
+
+    SqlFixture f_;
+    std::shared_ptr<sql::Connection> c_;
+};
+
+TEST_F(OracleSemantics, DivisionIsRealDivision) {
+    const struct {
+        const char* sql;
+        Number expected;
+        std::vector<sql::Param> params = {};
+    } cases[] = {
+        {"select 7/2 from dual", 3.5},
+        {"select 6/2 from dual", 3},
+        {"select 1/4 from dual", 0.25},
+        {"select 2*7/4 from dual", 3.5},
+        {"select 7/2*2 from dual", 7},
+        {"select 7/2/2 from dual", 1.75},
+        {"select 7 / -2 from dual", -3.5},
+        {"select -7/2 from dual", -3.5},
+        {"select 1 + 7/2 - 1 from dual", 3.5},
+        {"select (1 + 6)/2 from dual", 3.5},
+        {"select 7/(1 + 1) from dual", 3.5},
+        {"select 7 / (select 2 from dual) from dual", 3.5},
+        {"select 7 / nvl(null, 2) from dual", 3.5},
+        {"select 7 / /* dois */ 2 from dual", 3.5},
+        {"select 7 / -- dois\n 2 from dual", 3.5},
+        {"select 14 / (7 / 2) from dual", 4},
+        {"select case when 1 = 1 then 7 end / case when 1 = 1 then 2 end from dual", 3.5},
+        {"select :a / :b from dual", 3.5, {{"a", 7}, {"b", 2}}},
+        {"select 7 / '2' from dual", 3.5},
+        // NULL divides to NULL, as in Oracle.
+        {"select 1 / null from dual", std::nullopt},
+        {"select null / 0 from dual", std::nullopt},
+        {"select 1 / :b from dual", std::nullopt, {{"b", sql::Value()}}},
+        // The plan with its tolerance (order item completion).
+        {"select 25 + ((25 * nvl(10, 0))/100) from dual", 27.5},
+        {"select 25 + ((25 * nvl(null, 0))/100) from dual", 25},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        EXPECT_EQ(value(k.sql, k.params), k.expected);
+    }
+}
+
+TEST_F(OracleSemantics, DivisionOverColumnsAndUntouchedTexts) {
+    run(*c_, "insert into korva_pcp.caixa (numero, peso) values (7, 2), (9, 4)");
+    EXPECT_EQ(column(run(*c_, "select c.numero / c.peso from korva_pcp.caixa c order by 1")),
+              (std::vector<Number>{2.25, 3.5}));
+    EXPECT_EQ(column(run(*c_, "select sum(numero) / count(*) from korva_pcp.caixa")), (std::vector<Number>{8}));
+    EXPECT_EQ(column(run(*c_, "select sum(numero) / count(*) from korva_pcp.caixa where numero < 0")),
+              (std::vector<Number>{std::nullopt}));
+    // An order item's plan with its tolerance: 25 boxes and 10 % close at 27.5.
+    run(*c_, "insert into korva_pcp.caixa (numero, peso) values (25, 10), (25, null)");
+    EXPECT_EQ(column(run(*c_,
+                         "select c.numero + ((c.numero * nvl(c.peso, 0))/100) from korva_pcp.caixa c "
+                         "where c.numero = 25 order by 1")),
+              (std::vector<Number>{25, 27.5}));
+    const auto rs = run(*c_, "select '7/0' t, 7 \"a/b\" /* 1/0 */ from dual -- 1/0");
+    EXPECT_EQ(rs.rows[0][0].toString(), "7/0");
+    EXPECT_EQ(rs.columns[1].name, "a/b");
+}
+
+TEST_F(OracleSemantics, DivisionByZeroRaisesOraclesError) {
+    const struct {
+        const char* sql;
+        std::vector<sql::Param> params = {};
+    } cases[] = {
+        {"select 1/0 from dual"},
+        {"select 1/0.0 from dual"},
+        {"select 0/0 from dual"},
+        {"select 7/(2 - 2) from dual"},
+        {"select 1 + 7 / -0 from dual"},
+        {"select 1/:z from dual", {{"z", 0}}},
+        {"select count(*) from dual where 1/0 > 1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        EXPECT_TRUE(errorOf(k.sql, k.params).contains("ORA-01476: divisor is equal to zero"));
+    }
+    // An update that divides by zero changes nothing.
+    run(*c_, "insert into korva_pcp.caixa (numero, peso) values (1, 0)");
+    EXPECT_TRUE(errorOf("update korva_pcp.caixa set numero = numero / peso").contains("ORA-01476"));
+    EXPECT_EQ(value("select numero from korva_pcp.caixa"), 1);
+}
+
+}  // namespace
