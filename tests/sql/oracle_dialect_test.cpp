@@ -108,7 +108,7 @@ TEST(OracleDialect, RewritesStatementForms) {
     expectTranslations({
         {"DELETE korva.x WHERE a = :a", "DELETE FROM korva.x WHERE a = ?1", {"A"}},
         {"delete from korva.x", "delete from korva.x"},
-        {"select a from t order by a fetch first 5 rows only", "select a from t order by a LIMIT 5"},
+        {"select a from t order by a fetch first 5 rows only", "select a from t order by a NULLS LAST LIMIT 5"},
         {"select a from t FETCH NEXT :n ROW ONLY", "select a from t LIMIT ?1", {"N"}},
         {"select a from t fetch first row only", "select a from t LIMIT 1"},
         {"update t set a = '' where b = '''' and c = ''", "update t set a = NULL where b = '''' and c = NULL"},
@@ -155,6 +155,23 @@ TEST(OracleDialect, DivisionKeepsPrecedenceAndAssociativity) {
         {"select count(*) * 2, t.*, a * b from t", "select count(*) * 2, t.*, a * b from t"},
         {"select a /* x */ / -- y\n b from t", "select odiv(a /* x */ , -- y\n b) from t"},
         {"select '1/2', \"a/b\" from t -- 1/2", "select '1/2', \"a/b\" from t -- 1/2"},
+    });
+}
+
+TEST(OracleDialect, OrderByItemsSortNullsAsOracle) {
+    expectTranslations({
+        {"select a from t order by a", "select a from t order by a NULLS LAST"},
+        {"select a from t order by a desc, b asc, 1",
+         "select a from t order by a desc NULLS FIRST, b asc NULLS LAST, 1 NULLS LAST"},
+        {"select a from t order by a nulls first, b desc nulls last", "select a from t order by a nulls first, b desc nulls last"},
+        {"select a from t order by f(a, b) desc for update", "select a from t order by f(a, b) desc NULLS FIRST for update"},
+        {"select a from (select a from t order by a) order by 1 /* x */",
+         "select a from (select a from t order by a NULLS LAST) order by 1 NULLS LAST /* x */"},
+        {"select rank() over (partition by a order by b desc) from t",
+         "select rank() over (partition by a order by b desc NULLS FIRST) from t"},
+        {"select sum(a) over (order by b rows between 1 preceding and current row) from t",
+         "select sum(a) over (order by b NULLS LAST rows between 1 preceding and current row) from t"},
+        {"select 'order by a' from t", "select 'order by a' from t"},
     });
 }
 

@@ -1,5 +1,5 @@
-// Statements run through the embedded engine give Oracle's results, or Oracle's error, checked on
-// a connection as the program opens it.
+// Statements run through the embedded engine give Oracle's results, or Oracle's error: numbers,
+// ordering and names, checked on a connection as the program opens it.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -129,6 +129,49 @@ TEST_F(OracleSemantics, DivisionByZeroRaisesOraclesError) {
     run(*c_, "insert into korva_pcp.caixa (numero, peso) values (1, 0)");
     EXPECT_TRUE(errorOf("update korva_pcp.caixa set numero = numero / peso").contains("ORA-01476"));
     EXPECT_EQ(value("select numero from korva_pcp.caixa"), 1);
+}
+
+TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending) {
+    run(*c_,
+        "insert into korva_pcp.caixa (numero, nome) values (2, 'b'), (null, 'n'), (1, 'a'), (3, null)");
+    const Number N;
+    const struct {
+        const char* sql;
+        std::vector<Number> expected;
+    } cases[] = {
+        {"select numero from korva_pcp.caixa order by numero", {1, 2, 3, N}},
+        {"select numero from korva_pcp.caixa order by numero asc", {1, 2, 3, N}},
+        {"select numero from korva_pcp.caixa order by numero desc", {N, 3, 2, 1}},
+        {"select numero from korva_pcp.caixa order by 1", {1, 2, 3, N}},
+        {"select numero from korva_pcp.caixa order by 1 DESC", {N, 3, 2, 1}},
+        {"select numero from korva_pcp.caixa order by numero nulls first", {N, 1, 2, 3}},
+        {"select numero from korva_pcp.caixa order by numero desc nulls last", {3, 2, 1, N}},
+        {"select numero from korva_pcp.caixa c order by nvl(c.numero, 9) desc, numero", {N, 3, 2, 1}},
+        {"select numero from korva_pcp.caixa order by nome desc, numero", {3, N, 2, 1}},
+        {"select numero from korva_pcp.caixa order by nome, numero /* fim */", {1, 2, N, 3}},
+        {"select numero from korva_pcp.caixa order by numero fetch first 2 rows only", {1, 2}},
+        {"select numero from korva_pcp.caixa order by numero desc fetch first 1 rows only", {N}},
+        {"select numero from (select numero from korva_pcp.caixa order by numero fetch first 3 rows only) "
+         "order by numero desc",
+         {3, 2, 1}},
+        {"select numero from korva_pcp.caixa where nome in (select nome from korva_pcp.caixa order by numero) "
+         "order by numero",
+         {1, 2, N}},
+        {"select numero from korva_pcp.caixa union all select null from dual order by 1", {1, 2, 3, N, N}},
+        {"select numero from (select numero, row_number() over (order by numero) r from korva_pcp.caixa) "
+         "order by r",
+         {1, 2, 3, N}},
+        {"select numero from (select numero, row_number() over (partition by 1 order by numero desc) r "
+         "from korva_pcp.caixa) order by r",
+         {N, 3, 2, 1}},
+        {"select numero from korva_pcp.caixa order by numero;", {1, 2, 3, N}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        EXPECT_EQ(column(run(*c_, k.sql)), k.expected);
+    }
+    // A text that merely holds the words stays as written.
+    EXPECT_EQ(run(*c_, "select 'order by x' t from dual").rows[0][0].toString(), "order by x");
 }
 
 }  // namespace

@@ -296,6 +296,61 @@ private:
     int pos_ = 0;
 };
 
+// Oracle sorts NULL as the greatest value: last when ascending, first when descending; SQLite
+// does the opposite. Every ORDER BY item (queries, subqueries, OVER clauses) without its own
+// NULLS FIRST/LAST gets Oracle's.
+Tokens oracleNullOrder(const Tokens& in) {
+    const int n = int(in.size());
+    std::vector<std::pair<int, bool>> marks;  // after index, nulls first
+    static const QSet<QString> clauseEnds{"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "RANGE", "GROUPS",
+                                          "UNION", "INTERSECT", "EXCEPT", "MINUS", "WINDOW"};
+    for (int i = 0; i < n; ++i) {
+        if (!isWord(in[i], QLatin1String("ORDER"))) continue;
+        const int by = nextSig(in, i + 1, n);
+        if (by >= n || !isWord(in[by], QLatin1String("BY"))) continue;
+        int depth = 0, last = -1;
+        bool hasNulls = false;
+        const auto endItem = [&] {
+            if (last >= 0 && !hasNulls) marks.emplace_back(last, isWord(in[last], QLatin1String("DESC")));
+            last = -1;
+            hasNulls = false;
+        };
+        for (int k = by + 1; k < n; ++k) {
+            const Token& t = in[k];
+            if (isBlank(t)) continue;
+            if (depth == 0) {
+                if (isSym(t, QLatin1String(")")) || isSym(t, QLatin1String(";")) ||
+                    (t.kind == Token::Identifier && clauseEnds.contains(t.text.toUpper())))
+                    break;
+                if (isSym(t, QLatin1String(","))) {
+                    endItem();
+                    continue;
+                }
+                if (isWord(t, QLatin1String("NULLS"))) hasNulls = true;
+            }
+            if (isSym(t, QLatin1String("("))) ++depth;
+            if (isSym(t, QLatin1String(")"))) --depth;
+            last = k;
+        }
+        endItem();
+    }
+    if (marks.empty()) return in;
+    std::sort(marks.begin(), marks.end());
+    Tokens out;
+    out.reserve(in.size() + 4 * marks.size());
+    size_t m = 0;
+    for (int i = 0; i < n; ++i) {
+        out.push_back(in[i]);
+        for (; m < marks.size() && marks[m].first == i; ++m) {
+            out.push_back(Token{Token::Whitespace, " ", in[i].pos});
+            out.push_back(Token{Token::Identifier, "NULLS", in[i].pos});
+            out.push_back(Token{Token::Whitespace, " ", in[i].pos});
+            out.push_back(Token{Token::Identifier, marks[m].second ? "FIRST" : "LAST", in[i].pos});
+        }
+    }
+    return out;
+}
+
 // Oracle's "a || b" keeps NULL as empty text; SQLite's gives NULL. Each chain becomes
 // oconcat(a, b, ...). "||" binds tighter than every other binary operator, so an operand is a
 // unary expression.
@@ -517,7 +572,7 @@ Translation translate(const QString& oracleSql, const DialectOptions& options) {
         return tr;
     }
     const Tokens rewritten = Rewriter(in, options, tr).run();
-    Tokens out = Division(rewritten, oracleSql).range(0, int(rewritten.size()));
+    Tokens out = oracleNullOrder(Division(rewritten, oracleSql).range(0, int(rewritten.size())));
     dropTrailingSemicolon(out);
     tr.sql = Concat(out, oracleSql).range(0, int(out.size()));
     return tr;
