@@ -94,7 +94,6 @@ void registerAll(sqlite3* db, sql::oracle::SessionState* state, std::span<const 
 void registerRoutines(sqlite3* db, sql::oracle::SessionState* state) {
     registerAll(db, state, korvaRoutines());
     registerAll(db, state, korvaPcpRoutines());
-    registerAll(db, state, korvaPcpBoxRoutines());
     registerAll(db, state, korvaVenRoutines());
     registerAll(db, state, korvaFisRoutines());
 }

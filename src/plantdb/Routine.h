@@ -50,7 +50,6 @@ struct Routine {
 
 std::span<const Routine> korvaRoutines();
 std::span<const Routine> korvaPcpRoutines();
-std::span<const Routine> korvaPcpBoxRoutines();
 std::span<const Routine> korvaVenRoutines();
 std::span<const Routine> korvaFisRoutines();
 

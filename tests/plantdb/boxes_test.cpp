@@ -1,8 +1,21 @@
-// Shelf positions and the retirement of a reprocessed box, as the label job's blocks run them.
+// Shelf positions and the retirement of a reprocessed box: the label job's own PL/SQL blocks, as
+// a plant's Oracle runs them, on the embedded database.
+#include <QFile>
+
 #include "support/PlantFixture.h"
 #include "sql/Error.h"
 
 namespace {
+
+// A statement of the label job, read from its source file.
+QString labelStatement(const char* name) {
+    QFile f(QStringLiteral(ESTEIRA_SOURCE_DIR "/labels/sql/%1.sql").arg(QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("missing statement file " + f.fileName().toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+const QString kShelf = labelStatement("prateleira_atualizar");
+const QString kReprocess = labelStatement("caixa_reprocessar_lote_anterior");
 
 class PlantDbBoxes : public PlantFixture {
 protected:
@@ -20,9 +33,7 @@ protected:
     QString place(const QString& kind, double product, int id) {
         const QString number = QString("B%1").arg(id);
         addBox(id, number, product);
-        c_->execute("begin korva_pcp.pkg_prateleira.atualizar_prateleira(:tipo_prateleira, :sequencial_produto, "
-                    ":numero_caixa); end;",
-                    {{"tipo_prateleira", kind}, {"sequencial_produto", product}, {"numero_caixa", number}});
+        c_->execute(kShelf, {{"tipo_prateleira", kind}, {"sequencial_produto", product}, {"numero_caixa", number}});
         const auto rs = c_->execute("select id_prateleira, ordem from korva_pcp.item_prateleira where id_lote_entrada = :id",
                                     {{"id", id}});
         return rs.rows.empty() ? QString() : rs.rows[0][0].toString() + "/" + rs.rows[0][1].toString();
@@ -64,14 +75,23 @@ TEST_F(PlantDbBoxes, NoPositionOrUnknownKindLeavesShelvesAlone) {
 TEST_F(PlantDbBoxes, BoxNumberOfTwoBoxesIsAnError) {
     addBox(1, "DUP");
     addBox(2, "DUP");
-    EXPECT_THROW(c_->execute("begin korva_pcp.pkg_prateleira.atualizar_prateleira('P', 1, 'DUP'); end;"), sql::Error);
+    try {
+        c_->execute(kShelf, {{"tipo_prateleira", "P"}, {"sequencial_produto", 1}, {"numero_caixa", "DUP"}});
+        ADD_FAILURE() << "no error for a box number of two boxes";
+    } catch (const sql::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-01422")) << e.message().toStdString();
+    }
+    // The failed block leaves every position as it was.
+    EXPECT_EQ(one(*c_, "select count(*) from korva_pcp.item_prateleira where id_lote_entrada is not null").toInt(), 0);
 }
 
 TEST_F(PlantDbBoxes, ReprocessedBoxLeavesItsStoreRoom) {
     addBox(10, "00000010012", 4);  // product 4: material store room 20, the box has none of its own
-    c_->execute("BEGIN korva_pcp.pkg_lote_entrada.reprocessar_lote_anterior(:id_lote_entrada); END;",
-                {{"id_lote_entrada", 10}});
-    c_->execute("BEGIN korva_pcp.pkg_lote_entrada.reprocessar_lote_anterior(999); END;");
+    c_->execute(kReprocess, {{"id_lote_entrada", 10}});
+    c_->execute(kReprocess, {{"id_lote_entrada", 999}});  // no such box: nothing happens
+    addBox(11, "00000011012", 999);                         // a box whose product is unknown is left alone
+    c_->execute(kReprocess, {{"id_lote_entrada", 11}});
+    EXPECT_EQ(one(*c_, "select nvl(cancelado, 0) from korva_pcp.lote_entrada where id_lote_entrada = 11").toInt(), 0);
 
     const auto box = c_->execute("select reprocessamento, cancelado from korva_pcp.lote_entrada where id_lote_entrada = 10");
     EXPECT_EQ(box.rows.at(0)[0].toInt(), 1);
@@ -88,6 +108,9 @@ TEST_F(PlantDbBoxes, ReprocessedBoxLeavesItsStoreRoom) {
     EXPECT_EQ(r[5].toInt(), 10);
     EXPECT_EQ(r[6].toString(), "PRD");
     EXPECT_EQ(r[7].toString(), "S");
+    const auto moved = c_->execute("select data_movimento, tipo_movimento from korva_pcp.conta_corrente_lote");
+    EXPECT_DOUBLE_EQ(moved.rows.at(0)[0].toDateTime().days(), 46000.0);
+    EXPECT_EQ(moved.rows.at(0)[1].toInt(), 1);
 }
 
 }  // namespace

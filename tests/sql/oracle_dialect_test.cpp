@@ -345,12 +345,12 @@ TEST(OracleDialect, RejectsBlocksTheEmbeddedEngineCannotRun) {
         const char* messagePart;
     } cases[] = {
         {"BEGIN BEGIN NULL; END; END;", "BEGIN"},
-        {"DECLARE x NUMBER; BEGIN NULL; END;", "DECLARE"},
-        {"begin if :a = 1 then null; end if; end;", "IF"},
+        {"DECLARE CURSOR c IS SELECT 1 FROM dual; BEGIN NULL; END;", "CURSOR"},
+        {"begin case when :a = 1 then null; end case; end;", "CASE"},
         {"begin loop null; end loop; end;", "LOOP"},
         {"begin rollback; end;", "ROLLBACK"},
-        {"begin null; exception when no_data_found then null; end;", "WHEN OTHERS"},
-        {"begin select a into b from t; end;", "INTO"},
+        {"begin null; exception when zero_divide then null; end;", "WHEN zero_divide"},
+        {"begin select a into pkg.b from t; end;", "INTO"},
         {"begin raise my_error; end;", "raise my_error"},
         {"begin pkg.p(1; end;", "parentheses"},
         {"begin pkg.p(1) + 2; end;", "pkg.p(1) + 2"},

@@ -13,6 +13,8 @@ struct sqlite3;
 
 namespace sql {
 
+struct BlockFrame;  // local state of a running PL/SQL block
+
 class SqliteDriver : public Driver {
 public:
     // Run on every new connection after the schemas are attached: register routines, create
@@ -38,7 +40,11 @@ public:
 private:
     ResultSet runTranslated(const QString& statement, const std::vector<Param>& params);
     ResultSet runBlock(const oracle::AnonymousBlock& block, const std::vector<Param>& params);
-    void runSteps(const std::vector<oracle::BlockStep>& steps, const std::vector<Param>& params);
+    void runSteps(const std::vector<oracle::BlockStep>& steps, const std::vector<Param>& params, BlockFrame& frame);
+    ResultSet runWithVariables(const QString& text, const std::vector<Param>& params, const BlockFrame& frame);
+    void refuseShadowedVariables(const QString& text, const BlockFrame& frame);
+    Value evaluate(const QString& expression, const std::vector<Param>& params, const BlockFrame& frame);
+    void assign(BlockFrame& frame, const QString& variable, const Value& v);
     void execRaw(const char* sql);
     void attachSchemas();
 
