@@ -78,6 +78,7 @@ void TF_MensagemPadrao::TocarSomErro() {
     // opening, so it is logged and the window goes on.
     try {
         PlayerErro.Enabled = QFileInfo(PlayerErro.FileName).isFile();
+        PlayerErro.setFalha(beep_);
         if (PlayerErro.Enabled && PlayerErro.Play()) return;
         if (beep_) beep_();
     } catch (const std::exception& e) {

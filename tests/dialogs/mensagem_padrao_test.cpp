@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QElapsedTimer>
+#include <QDataStream>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -104,37 +106,77 @@ TEST_F(MensagemPadrao, EachButtonClosesWithItsResult) {
     }
 }
 
+// A quarter of a second of a square wave, 8 kHz mono 16-bit PCM.
+QByteArray ondaQuadrada() {
+    QByteArray amostras;
+    for (int i = 0; i < 2000; ++i) {
+        const qint16 v = (i / 10) % 2 ? 8000 : -8000;
+        amostras.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + amostras.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(amostras.size());
+    out.writeRawData(amostras.constData(), amostras.size());
+    return wav;
+}
+
 TEST_F(MensagemPadrao, ErrorSoundPlaysTheWaveFileOrBeeps) {
     TempDir tmp;
     const QString wave = tmp.path("Erro.wav");
-    {
-        QFile f(wave);
+    const QString broken = tmp.path("Quebrado.wav");
+    const QString stalls = tmp.path("Parado.wav");
+    QByteArray ruido = ondaQuadrada().left(12);  // a wave header, then noise
+    for (int i = 0; i < 1000; ++i) ruido.append(char(i * 37 % 251));
+    for (const auto& [name, bytes] : {std::pair{wave, ondaQuadrada()}, std::pair{broken, ruido},
+                                      std::pair{stalls, QByteArray("RIFF")}}) {
+        QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("RIFF");
+        f.write(bytes);
     }
     const struct {
         const char* name;
         QString file;
         bool requested;
+        bool saida;  // the machine has an audio output
         bool enabled;
-        int beeps;  // this build has no audio back end: an existing file beeps too
+        bool plays;
+        int beeps;
     } cases[] = {
-        {"file missing", tmp.path("Nenhum.wav"), true, false, 1},
-        {"file present", wave, true, true, 1},
-        {"no sound asked", wave, false, false, 0},
+        {"wave file played", wave, true, true, true, true, 0},
+        {"file missing", tmp.path("Nenhum.wav"), true, true, false, false, 1},
+        {"damaged wave file", broken, true, true, true, false, 1},
+        {"a file that never finishes loading", stalls, true, true, true, false, 1},
+        {"no audio output", wave, true, false, true, false, 1},
+        {"no sound asked", wave, false, true, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TPlayerErro::setSaidaDeAudio([&] { return c.saida; });
         TF_MensagemPadrao window;
         int beeps = 0;
         window.setBeep([&] { ++beeps; });
         window.PlayerErro.FileName = c.file;
         window.DisparaSomErro = c.requested;
+        QElapsedTimer clock;
+        clock.start();
         window.show();
+        EXPECT_LT(clock.elapsed(), 2000) << "showing waited for the sound";
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.PlayerErro.Enabled, c.enabled);
+        // Decoding goes on in the background: wait until the sound plays or the beep came.
+        if (c.requested)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.PlayerErro.Tocando() || beeps > 0; }, 10000))
+                << "neither played nor beeped";
+        EXPECT_EQ(window.PlayerErro.Tocando(), c.plays);
         EXPECT_EQ(beeps, c.beeps);
     }
+    TPlayerErro::setSaidaDeAudio({});
 }
 
 TEST_F(MensagemPadrao, WaveFileComesFromTheEnvironmentAndAMissingOneStillOpens) {
