@@ -7,6 +7,9 @@
 
 namespace {
 
+// Oracle's error for a SELECT ... INTO that finds more than one row.
+const QString kDuasCaixas = QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows");
+
 // Demo shelves: 1 and 2 hold product 1 (aisle 1), 3 and 4 are loose (aisle 2); 20 positions each,
 // position id = shelf * 100 + order.
 class PrateleiraTest : public BoxesFixture {
@@ -87,19 +90,25 @@ TEST_F(PrateleiraTest, UnknownKindLeavesEveryShelfAlone) {
     EXPECT_EQ(count("select count(*) from korva_pcp.item_prateleira where id_lote_entrada is not null"), 0);
 }
 
-TEST_F(PrateleiraTest, BoxNumberOfTwoBoxesCancelsTheJobsBoxSilently) {
+TEST_F(PrateleiraTest, BoxNumberOfTwoBoxesCancelsTheJobsBoxAndTellsTheOperator) {
     auto j = caixa(801, "P", 1);
     addBox(802, "B801");  // a second box with the same number
 
     EXPECT_FALSE(labels::AtualizarPrateleira(j));
 
     EXPECT_FALSE(j.validouEtq);  // no label for a box that is gone
-    EXPECT_TRUE(mensagens().empty());
     EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada where id_lote_entrada = 801"), 0);
     EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada where id_lote_entrada = 802"), 1);
     EXPECT_EQ(count("select count(*) from korva_pcp.item_prateleira where id_lote_entrada is not null"), 0);
     const QString motivo = one("select motivo from korva_pcp.lote_entrada_cancelamento where id_lote_entrada = 801").toString();
-    EXPECT_TRUE(motivo.startsWith("01-ORA-01422")) << motivo.toStdString();
+    EXPECT_EQ(motivo, "01-" + kDuasCaixas);
+    // The standard message window names the shelf failure and carries the database's text.
+    const auto m = mensagens();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].kind, platform::MessageKind::Standard);
+    EXPECT_EQ(m[0].text, "Problemas ao atualizar a prateleira da caixa B801! \r" + kDuasCaixas);
+    EXPECT_EQ(m[0].fontSize, 12);
+    EXPECT_TRUE(m[0].errorSound);
 }
 
 TEST_F(PrateleiraTest, FailureOnACallersBoxKeepsTheBoxAndTheLabel) {
@@ -112,6 +121,7 @@ TEST_F(PrateleiraTest, FailureOnACallersBoxKeepsTheBoxAndTheLabel) {
     EXPECT_TRUE(j.validouEtq);
     EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada where numero_caixa = 'B801'"), 2);
     EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada_cancelamento"), 0);
+    EXPECT_EQ(mensagens().size(), 1u);
 }
 
 }  // namespace
