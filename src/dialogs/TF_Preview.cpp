@@ -8,6 +8,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -147,6 +148,11 @@ TF_Preview::~TF_Preview() {
 
 void TF_Preview::Execute(TReport& report) {
     ppViewer1->setReport(&report);
+    // Where the window manager cannot maximise, the normal size is what the operator gets.
+    if (const QScreen* tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, area.size() * 9 / 10, area));
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
         exec();

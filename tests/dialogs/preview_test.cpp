@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -148,6 +149,22 @@ TEST_F(Preview, PageBoxKeys) {
         key(Qt::Key_Left);
         EXPECT_EQ(h()->value(), 0);
     });
+}
+
+// Maximised where the window manager can; where it cannot, the normal size is what shows, so
+// that size must be most of the screen, not the bare layout's strip.
+TEST_F(Preview, OpensMaximisedAndItsNormalSizeFillsMostOfTheScreen) {
+    QRect normal;
+    bool maximised = false;
+    run([&] {
+        normal = preview.normalGeometry();
+        maximised = preview.windowState().testFlag(Qt::WindowMaximized);
+    });
+    const QRect screen = preview.screen()->availableGeometry();
+    EXPECT_TRUE(maximised);
+    EXPECT_GE(normal.width(), screen.width() * 8 / 10) << normal.width() << " of " << screen.width();
+    EXPECT_GE(normal.height(), screen.height() * 8 / 10) << normal.height() << " of " << screen.height();
+    EXPECT_TRUE(screen.contains(normal));
 }
 
 TEST_F(Preview, PrintsThroughThePrinterSetUp) {
