@@ -11,6 +11,7 @@
 #include "dialogs/TF_Erro.h"
 #include "dialogs/TF_MensagemPadrao.h"
 #include "host/TDataModule_Library.h"
+#include "host/TraducaoQt.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
@@ -65,6 +66,7 @@ void ensureLoaded() {
     // Label jobs reach their operator through the standard message window.
     platform::setStandardMessageHandler(ExibirMensagemPadrao);
     platform::setShortDateFormat("dd/mm/yyyy");
+    InstalarTraducaoQt(TDataModule_Library::Portuguese);
 }
 
 namespace {
@@ -94,6 +96,7 @@ extern "C" void DBSync(void*, void* handle, void*) {
     const int language = db.param("LANGUAGE").trimmed().toInt(&ok);
     host::DataModule_Library->setLanguage(ok && language >= 1 && language <= 3 ? language
                                                                           : host::TDataModule_Library::Portuguese);
+    host::InstalarTraducaoQt(host::DataModule_Library->language());
 }
 
 extern "C" void Ex_F_ProducaoAutomatizada(void*, int modal) {
@@ -122,5 +125,6 @@ extern "C" void LibExit() {
     host::release(host::DataModule_Library);
     platform::setExceptionHandler({});
     platform::setStandardMessageHandler({});
+    host::RemoverTraducaoQt();
     host::loaded = false;
 }

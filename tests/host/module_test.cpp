@@ -5,6 +5,8 @@
 #include <thread>
 #include <functional>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSettings>
 
 #include "support/BoundedThread.h"
@@ -110,6 +112,29 @@ TEST_F(Module, LanguageFallsBackToPortuguese) {
     session("*BDE*LANGUAGE", " 2", 1);
     DBSync(nullptr, host.get(), nullptr);
     EXPECT_EQ(DataModule_Library->language(), TDataModule_Library::Spanish);
+}
+
+// Qt's own buttons and dialogs speak the session's language; unloading leaves Qt as it was.
+TEST_F(Module, QtsOwnTextsFollowTheSessionLanguage) {
+    const auto cancelar = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    const struct {
+        const char* language;
+        const char* cancel;
+        const char* print;
+    } cases[] = {{"", "Cancelar", "Imprimir"}, {"2", "Cancelar", "Imprimir"}, {"3", "Cancel", "Print"},
+                 {"1", "Cancelar", "Imprimir"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        session("*BDE*LANGUAGE", c.language, 1);
+        DBSync(nullptr, host.get(), nullptr);
+        EXPECT_EQ(cancelar(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QString::fromUtf8(c.print));
+    }
+    LibExit();
+    EXPECT_EQ(cancelar(), "Cancel");
 }
 
 TEST_F(Module, ModalOpeningChecksTheServerClock) {
