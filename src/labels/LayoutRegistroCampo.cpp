@@ -15,6 +15,7 @@
 #include "labels/RegistroAbate.h"
 #include "platform/Exceptions.h"
 #include "platform/AnsiCodec.h"
+#include "platform/PrivateFolder.h"
 
 namespace labels {
 
@@ -29,7 +30,9 @@ QString pastaArquivoImpressao() {
     QString pasta = QDir::tempPath();
     if (pasta.isEmpty() || !QDir(pasta).isReadable()) pasta = QStringLiteral("C:/WINDOWS/TEMP");
     pasta += QStringLiteral("/KORVA/");
-    QDir().mkpath(pasta);
+    QString erro;
+    if (!platform::privateFolder(pasta, &erro))
+        throw ErroImpressao(QStringLiteral("Pasta do arquivo de impressão recusada: ") + erro);
     return pasta;
 }
 
@@ -112,7 +115,8 @@ void recusarSemRegistros(JobContext& job, const QString& numero, const sql::Quer
 
 // Creates the print file empty; it exists on both routes and goes away at the end.
 void criarArquivo(QFile& saida) {
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Never an existing file: a link planted at this name must not redirect the label.
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw ErroImpressao(QStringLiteral("Não foi possível criar o arquivo ") + saida.fileName());
 }
 
