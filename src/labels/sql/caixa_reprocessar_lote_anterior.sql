@@ -2,11 +2,11 @@ declare
   v_id_lote_entrada     number;
   v_sequencial_produto  number;
   v_codigo_almoxarifado number;
-  v_numero_caixa        varchar2(30);
+  v_numero_caixa        varchar2(4000);
   v_data_producao       date;
   v_peso                number;
   v_tipo_movimento      number;
-  v_especie_movimento   varchar2(5);
+  v_especie_movimento   varchar2(4000);
 begin
   select l.id_lote_entrada,
          l.sequencial_produto,
