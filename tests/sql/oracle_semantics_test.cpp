@@ -174,4 +174,15 @@ TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending) {
     EXPECT_EQ(run(*c_, "select 'order by x' t from dual").rows[0][0].toString(), "order by x");
 }
 
+TEST_F(OracleSemantics, DoubleQuotesNameColumnsAndNeverMakeTexts) {
+    run(*c_, "insert into korva_pcp.caixa (numero, nome) values (1, 'NOPE')");
+    for (const char* sql : {"select \"NOPE\" from dual", "select numero from korva_pcp.caixa where nome = \"NOPE\"",
+                            "update korva_pcp.caixa set nome = \"x\"", "select nvl(null, \"x\") from dual"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(errorOf(sql).contains("ORA-00904")) << errorOf(sql).toStdString();
+    }
+    // A quoted name that is a column still reads it.
+    EXPECT_EQ(value("select c.\"numero\" from korva_pcp.caixa c where \"nome\" = 'NOPE'"), 1);
+}
+
 }  // namespace

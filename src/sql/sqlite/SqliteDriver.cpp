@@ -42,6 +42,9 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
     }
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
+    // Double quotes only ever name things, as in Oracle: a misspelt "NAME" must not become a text.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     try {
         // Reading the schema proves the file is a database at all.
         execRaw("SELECT count(*) FROM sqlite_master");

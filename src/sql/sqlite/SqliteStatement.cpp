@@ -89,7 +89,12 @@ SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql, const QString&
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 void SqliteStatement::fail() const {
-    throw Error(QString::fromUtf8(sqlite3_errmsg(db_)), original_);
+    QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    // Oracle's wording for a name that is no column, so the operator reads the plant's message.
+    static const QLatin1String noColumn("no such column: ");
+    if (message.startsWith(noColumn))
+        message = QString("ORA-00904: \"%1\": invalid identifier").arg(message.mid(noColumn.size()));
+    throw Error(message, original_);
 }
 
 ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
