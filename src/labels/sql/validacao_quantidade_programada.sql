@@ -1,7 +1,7 @@
 select count(1) quantidade,
        sum(l.peso) peso,
        i.situacao,
-       i.quantidade_produzir + ((i.quantidade_produzir * nvl(i.tolerancia, 0)) / 100.0) quantidade_produzir
+       i.quantidade_produzir + ((i.quantidade_produzir * nvl(i.tolerancia,0))/100) quantidade_produzir
   from korva_pcp.lote_entrada l
   join korva_ven.produto p on p.sequencial_produto = l.sequencial_produto
   join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = l.id_tabela_pcp
