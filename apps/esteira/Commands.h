@@ -18,6 +18,7 @@ struct HostOptions {
     QString module;  // empty: $ESTEIRA_MODULE, else beside the program in the build tree
     int modal = 1;
     double seconds = -1;  // close the station after this long; negative: never
+    bool help = false;    // --help: print the usage and do nothing else
 };
 HostOptions parseHostOptions(const QStringList& args);
 int runHost(const HostOptions& options);

@@ -16,8 +16,24 @@ QString defaultDemoDatabase() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/esteira/demo.db";
 }
 
+namespace {
+
+const char* kDemoUsage =
+    "usage: esteira demo [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
+    "  The station on the demo plant: creates the demo plant database FILE the first time\n"
+    "  ($ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder), moves its orders to\n"
+    "  today when it is reused, and opens the station as \"esteira run\" does (same options).\n"
+    "  The terminal is $ClientName, ESTEIRA-DEMO when unset.\n";
+
+}  // namespace
+
 int runDemoCommand(const QStringList& args) {
+    // Every option is checked before the database is made.
     const HostOptions options = parseHostOptions(args);
+    if (options.help) {
+        QTextStream(stdout) << kDemoUsage;
+        return 0;
+    }
     const QString db = options.db;
     // The demo plant's station parameters belong to this workstation name.
     if (qEnvironmentVariableIsEmpty("ClientName")) qputenv("ClientName", "ESTEIRA-DEMO");

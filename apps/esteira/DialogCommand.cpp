@@ -5,7 +5,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
-#include "plantdb/PlantDb.h"
+#include "PlantFile.h"
 #include "sql/Connection.h"
 #include "sql/Database.h"
 #include "sql/Error.h"
@@ -16,7 +16,7 @@ namespace esteira {
 namespace {
 
 const char* kDialogUsage =
-    "usage:\n"
+    "usage: esteira dialog error-table|search [options]\n"
     "  esteira dialog error-table --db FILE [--pdf OUT]\n"
     "      the table of error codes: written to OUT as PDF, or shown in the preview window\n"
     "  esteira dialog search --db FILE [--result N] [--order COLUMN] \"SQL\"\n"
@@ -39,6 +39,9 @@ Options parse(const QStringList& args) {
                             CommandLine::help()},
                            CommandLine::Arguments::Anywhere);
     Options o;
+    for (const char* name : {"db", "pdf", "order"})
+        if (line.has(name) && line.text(name).isEmpty())
+            throw UsageError{QStringLiteral("--%1 wants a value, not an empty text").arg(QLatin1String(name))};
     o.db = line.text("db");
     o.pdf = line.text("pdf");
     o.order = line.text("order");
@@ -55,10 +58,7 @@ Options parse(const QStringList& args) {
 // The plant database as the dialogs' statements name it.
 std::shared_ptr<sql::Connection> openPlant(const QString& path) {
     if (path.isEmpty()) throw UsageError{"--db FILE is required"};
-    if (!plantdb::isPlantDatabase(path))
-        throw sql::Error(QString("\"%1\" não existe ou não é um banco de dados da planta.").arg(path));
-    plantdb::registerHooks();
-    return sql::Connection::open(sql::ConnectOptions::sqliteFile(path));
+    return openPlantDatabase(path);
 }
 
 int errorTable(const Options& o) {

@@ -5,15 +5,27 @@
 #include <QLibrary>
 #include <QTimer>
 
+#include <QTextStream>
+
 #include "CommandLine.h"
 #include "Commands.h"
-#include "plantdb/PlantDb.h"
+#include "PlantFile.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
 
 namespace esteira {
 
 namespace {
+
+const char* kRunUsage =
+    "usage: esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
+    "  The suite's host: opens the plant database FILE (the demo database when not given), loads\n"
+    "  the station module, hands it the connection and opens the station window.\n"
+    "  --modal 0|1    1 (default): the window is modal; 0: the host keeps its own event loop\n"
+    "  --seconds S    closes the station after S seconds (for trials)\n"
+    "  --module PATH  the module to load ($ESTEIRA_MODULE, else the one of the build tree)\n"
+    "The terminal's name comes from $ClientName. Exit codes: 0 done, 1 the database or the\n"
+    "module failed, 2 a command line not understood.\n";
 
 using DBSyncFn = void (*)(void*, void*, void*);
 using ExFn = void (*)(void*, int);
@@ -43,8 +55,12 @@ void writeSessionParams(sql::Connection& c, const QString& db) {
 
 HostOptions parseHostOptions(const QStringList& args) {
     const CommandLine line(args, {CommandLine::valued("db", "FILE"), CommandLine::valued("module", "PATH"),
-                                  CommandLine::valued("modal", "0|1"), CommandLine::valued("seconds", "S")});
+                                  CommandLine::valued("modal", "0|1"), CommandLine::valued("seconds", "S"),
+                                  CommandLine::help()});
     HostOptions o;
+    o.help = line.has("help");
+    if (o.help) return o;
+    if (line.has("db") && line.text("db").isEmpty()) throw UsageError{"--db wants a file name"};
     o.db = line.text("db");
     if (o.db.isEmpty()) o.db = defaultDemoDatabase();
     o.module = line.text("module");
@@ -56,18 +72,23 @@ HostOptions parseHostOptions(const QStringList& args) {
     if (line.has("seconds")) {
         bool ok = false;
         o.seconds = line.text("seconds").toDouble(&ok);
-        if (!ok || o.seconds < 0) throw UsageError{"--seconds takes a number of seconds"};
+        if (!ok || !(o.seconds >= 0) || o.seconds > 24 * 3600)
+            throw UsageError{"--seconds takes a number of seconds from 0 to 86400"};
     }
     return o;
 }
 
-int runHostCommand(const QStringList& args) { return runHost(parseHostOptions(args)); }
+int runHostCommand(const QStringList& args) {
+    const HostOptions o = parseHostOptions(args);
+    if (o.help) {
+        QTextStream(stdout) << kRunUsage;
+        return 0;
+    }
+    return runHost(o);
+}
 
 int runHost(const HostOptions& o) {
-    if (!plantdb::isPlantDatabase(o.db))
-        throw sql::Error(QString("\"%1\" não existe ou não é um banco de dados da planta.").arg(o.db));
-    plantdb::registerHooks();
-    auto conn = sql::Connection::open(sql::ConnectOptions::sqliteFile(o.db));
+    auto conn = openPlantDatabase(o.db);
     writeSessionParams(*conn, o.db);
 
     QLibrary module(o.module.isEmpty() ? defaultModule() : o.module);

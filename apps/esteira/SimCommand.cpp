@@ -1,10 +1,27 @@
+#include <QTextStream>
+
 #include "Commands.h"
 
 namespace esteira {
 
+namespace {
+
+const char* kSimUsage =
+    "usage: esteira sim scale|reader|printer [options]   (esteira sim KIND --help)\n"
+    "  scale     a scale on a pseudo-terminal or a TCP port, sending weight frames\n"
+    "  reader    a bar-code reader on a pseudo-terminal or a TCP port, sending reader codes\n"
+    "  printer   a network label printer on a TCP port, storing every label it receives\n"
+    "Each prints what it sends and receives, one line each, and ends on SIGINT or SIGTERM.\n";
+
+}  // namespace
+
 int runSimCommand(const QStringList& args) {
     if (args.isEmpty()) throw UsageError{"missing simulator kind (scale, reader or printer)"};
     const QString kind = args.first();
+    if (kind == "--help" || kind == "-h") {
+        QTextStream(stdout) << kSimUsage;
+        return 0;
+    }
     const QStringList rest = args.mid(1);
     if (kind == "scale") return runSimScale(rest);
     if (kind == "reader") return runSimReader(rest);

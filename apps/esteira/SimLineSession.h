@@ -1,8 +1,10 @@
 #pragma once
 // The run of a line-device simulator: SIGINT and SIGTERM end its event loop normally (so that it
 // removes what it created), and, for a device on a line of its own, the link opened from
-// "--pty PATH" or "--tcp HOST:PORT" with everything it receives printed as "received ...".
+// "--pty PATH" or "--tcp HOST:PORT" with what it receives printed as "received ...": short pieces
+// as they are, long ones (a client flooding the line) as a count of bytes.
 #include <QEventLoop>
+#include <QTimer>
 #include <memory>
 
 #include "SimLineLink.h"
@@ -37,8 +39,14 @@ public:
     bool finishing() const { return finishing_; }
 
 private:
+    void showReceived(const QByteArray& data);
+    void showUncounted();
+
     std::unique_ptr<SimLineLink> link_;
     bool finishing_ = false;
+    // Bytes received in pieces too long to show, counted until the flow pauses.
+    qint64 uncounted_ = 0;
+    QTimer countTimer_;
 };
 
 }  // namespace esteira

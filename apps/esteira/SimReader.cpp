@@ -16,6 +16,9 @@ namespace esteira {
 
 namespace {
 
+// The reader code's pre-label field has ten digits.
+constexpr qint64 kLastPreLabel = 9999999999LL;
+
 const char* kReaderUsage =
     "usage: esteira sim reader (--pty PATH | --tcp HOST:PORT) [options]\n"
     "  --pty PATH          reader on a pseudo-terminal linked as PATH (e.g. DIR/COM2; a bare\n"
@@ -25,7 +28,8 @@ const char* kReaderUsage =
     "                      escapes: \\r \\n \\t \\\\ \\xHH\n"
     "  --product N         product code (10101)          --first ID   first pre-label (100001)\n"
     "  --temperature C     (R)   --line-type C (1)       --pieces N   (1)\n"
-    "  --interval MS       send a code every MS, the pre-label counting up from --first\n"
+    "  --interval MS       send a code every MS, the pre-label counting up from --first;\n"
+    "                      after pre-label 9999999999 the reader ends with a message\n"
     "  --count N           stop after N codes\n"
     "Without --interval each line of the input is a code: \"PRELABEL [PRODUCT [PIECES]]\", or any\n"
     "other text sent as it stands. The end of the input ends the reader.\n"
@@ -91,7 +95,7 @@ int runSimReader(const QStringList& args) {
     const QByteArray stop = simUnescape(o.text("--stop", "\\r"));
     SimReaderFields fields;
     fields.product = o.integer("--product", fields.product, 0, 999999999);
-    fields.preLabel = o.integer("--first", fields.preLabel, 0, 9999999999LL);
+    fields.preLabel = o.integer("--first", fields.preLabel, 0, kLastPreLabel);
     fields.temperature = fieldCharacter(o, "--temperature", fields.temperature);
     fields.lineType = fieldCharacter(o, "--line-type", fields.lineType);
     fields.pieces = static_cast<int>(o.integer("--pieces", fields.pieces, 0, 99));
@@ -118,9 +122,16 @@ int runSimReader(const QStringList& args) {
     if (interval > 0) {
         QObject::connect(&timer, &QTimer::timeout, session.context(), [&] {
             // On TCP the codes wait for the first client instead of being lost.
-            if (!link.hasPeer()) return;
+            if (!link.hasPeer() || session.finishing()) return;
             send(simReaderCode(fields));
-            if (fields.preLabel < 9999999999LL) ++fields.preLabel;
+            // Ten digits hold no further pre-label: stop rather than send the last one again.
+            if (fields.preLabel >= kLastPreLabel && !session.finishing()) {
+                timer.stop();
+                simNote(QStringLiteral("pre-label %1 was the last one; stopping").arg(kLastPreLabel));
+                finish();
+                return;
+            }
+            ++fields.preLabel;
         });
         timer.start(static_cast<int>(interval));
     } else {

@@ -12,13 +12,28 @@ namespace esteira {
 namespace {
 
 const char* kUsage =
-    "usage:\n"
+    "usage: esteira COMMAND ...   (esteira COMMAND --help tells more)\n"
     "  esteira db init FILE [--demo] [--force]\n"
-    "  esteira db query FILE \"SQL\" [name=value ...]\n"
+    "  esteira db query FILE \"SQL\" [name[:type]=value ...]\n"
     "  esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
     "  esteira demo [--db FILE] [--modal 0|1] [--seconds S]\n"
     "  esteira sim scale|reader|printer [options]   (esteira sim KIND --help)\n"
-    "  esteira dialog error-table|search [options]  (esteira dialog KIND --help)\n";
+    "  esteira dialog error-table|search [options]  (esteira dialog KIND --help)\n"
+    "  esteira --version\n"
+    "Exit codes: 0 done, 1 the database, module or device failed, 2 a command line not understood.\n";
+
+#ifndef ESTEIRA_VERSION
+#define ESTEIRA_VERSION "0.0.0"
+#endif
+
+// A request for help anywhere in a command's options: it needs no window system.
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -26,7 +41,7 @@ int run(int argc, char** argv) {
     // The host part needs the application object before the module is loaded; the database
     // tool runs without a display.
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool host = first == "run" || first == "demo" || first == "dialog";
+    const bool host = (first == "run" || first == "demo" || first == "dialog") && !asksForHelp(argc, argv);
     if (host && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // Without a display the window system would abort the program: run offscreen instead.
@@ -41,9 +56,14 @@ int run(int argc, char** argv) {
     QTextStream err(stderr);
     try {
         // Options before the command are the program's own; the rest belongs to the command.
-        const CommandLine line(app->arguments().mid(1), {CommandLine::help()}, CommandLine::Arguments::OptionsFirst);
+        const CommandLine line(app->arguments().mid(1), {CommandLine::help(), CommandLine::flag({"version"})},
+                               CommandLine::Arguments::OptionsFirst);
         if (line.has("help")) {
             QTextStream(stdout) << kUsage;
+            return 0;
+        }
+        if (line.has("version")) {
+            QTextStream(stdout) << "esteira " << ESTEIRA_VERSION << "\n";
             return 0;
         }
         QStringList args = line.arguments();

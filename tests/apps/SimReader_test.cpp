@@ -78,3 +78,30 @@ TEST(SimReader, CodesOnATimerOverTcp) {
     ASSERT_TRUE(sim.finish());
     EXPECT_EQ(sim.process.exitCode(), 0);
 }
+
+// The pre-label counter has ten digits: past 9999999999 the reader stops with a message instead
+// of sending the last code again and again.
+TEST(SimReader, CounterStopsAtItsLastPreLabel) {
+    SimProcess sim({"reader", "--tcp", "127.0.0.1:0", "--interval", "10", "--first", "9999999998"});
+    const int port = sim.readLine().toInt();
+    ASSERT_GT(port, 0) << sim.errors().toStdString();
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    ASSERT_TRUE(socket.waitForConnected(30000));
+    ASSERT_TRUE(sim.finish()) << "the reader kept sending past its last pre-label";
+    EXPECT_EQ(sim.process.exitCode(), 0);
+    EXPECT_TRUE(sim.errors().contains("9999999999")) << sim.lines.join('\n').toStdString();
+    // Everything it sent, up to the end of the connection.
+    QByteArray sent;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000) {
+        socket.waitForReadyRead(200);
+        sent += socket.readAll();
+    }
+    sent += socket.readAll();
+    const QList<QByteArray> codes = sent.split('\r').mid(0, sent.count('\r'));
+    ASSERT_EQ(codes.size(), 2) << sent.toStdString();
+    EXPECT_EQ(codes[0].mid(9, 10), "9999999998");
+    EXPECT_EQ(codes[1].mid(9, 10), "9999999999");
+}

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <algorithm>
@@ -183,6 +184,38 @@ TEST(SimScale, StopsCleanlyOnSignals) {
     ASSERT_TRUE(QFileInfo(com3).isSymLink());
     SimProcess third({"scale", "--pty", com3});
     EXPECT_TRUE(third.readLine().startsWith("/dev/")) << third.errors().toStdString();
+}
+
+// What a client sends is shown while it is short; a flood is counted, not echoed.
+TEST(SimScale, ShowsAClientsFloodAsACount) {
+    SimProcess sim({"scale", "--tcp", "127.0.0.1:0", "--rate", "2"});
+    bool ok = false;
+    const int port = sim.readLine().toInt(&ok);
+    ASSERT_TRUE(ok && port > 0) << sim.errors().toStdString();
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    ASSERT_TRUE(socket.waitForConnected(30000));
+    socket.write("T\r");
+    ASSERT_TRUE(socket.waitForBytesWritten(30000));
+    QString line;
+    do line = sim.readLine(); while (!line.isEmpty() && !line.startsWith("received"));
+    EXPECT_EQ(line, "received T<CR>");
+
+    const qint64 flood = 10 * 1024 * 1024;
+    socket.write(QByteArray(flood, 'x'));
+    static const QRegularExpression counted("^received (\\d+) bytes");
+    qint64 shown = 0;
+    qint64 printed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (shown < flood && clock.elapsed() < 30000) {
+        if (socket.bytesToWrite() > 0) socket.waitForBytesWritten(100);
+        line = sim.readLine(200);
+        printed += line.size();
+        if (const auto m = counted.match(line); m.hasMatch()) shown += m.captured(1).toLongLong();
+    }
+    EXPECT_EQ(shown, flood);
+    EXPECT_LT(printed, 100000);
 }
 
 TEST(SimDevices, ClearErrorsForBadCommandLines) {

@@ -1,9 +1,11 @@
 // The esteira program as a person runs it: the database tool and the host.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "support/TempDir.h"
 
@@ -92,6 +94,12 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         {{"dialog", "search", "--db", "DB", "--result"}, 2, "--result needs a value"},
         {{"dialog", "search", "--db", "DB", "--result", "0", "select 1 from dual"}, 2, "--result"},
         {{"--voar", "run"}, 2, "unknown option \"--voar\""},
+        // Checked before the demo database is made.
+        {{"demo", "--db", missing, "--modal", "7"}, 2, "--modal"},
+        {{"demo", "--db", missing, "--seconds", "-1"}, 2, "--seconds"},
+        // An empty output name is no file; it must not open a preview instead.
+        {{"dialog", "error-table", "--db", "DB", "--pdf", ""}, 2, "--pdf"},
+        {{"db", "query", "--voar", "DB", "select 1 from dual"}, 2, "unknown option \"--voar\""},
     };
     const QString db = tmp.path("p.db");
     ASSERT_EQ(esteira({"db", "init", db}).code, 0);
@@ -114,15 +122,43 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+// Every command and sub-command explains itself on stdout, naming itself in the first line, and
+// does nothing else (no database is created, no window opened).
 TEST(EsteiraCli, HelpGoesToStandardOutput) {
-    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"sim", "scale", "--help"},
-                                    QStringList{"sim", "reader", "-h"}, QStringList{"sim", "printer", "--help"},
-                                    QStringList{"dialog", "search", "--help"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const Outcome r = esteira(args);
+    struct Case {
+        QStringList args;
+        QString names;  // what the usage's first line shows
+    } cases[] = {
+        {{"--help"}, "esteira"},
+        {{"-h"}, "esteira"},
+        {{"db", "--help"}, "esteira db"},
+        {{"db", "init", "--help"}, "esteira db init"},
+        {{"db", "query", "-h"}, "esteira db query"},
+        {{"run", "--help"}, "esteira run"},
+        {{"demo", "--help"}, "esteira demo"},
+        {{"demo", "--db", "DB", "--help"}, "esteira demo"},
+        {{"sim", "--help"}, "esteira sim"},
+        {{"sim", "scale", "--help"}, "esteira sim scale"},
+        {{"sim", "reader", "-h"}, "esteira sim reader"},
+        {{"sim", "printer", "--help"}, "esteira sim printer"},
+        {{"dialog", "--help"}, "esteira dialog"},
+        {{"dialog", "search", "--help"}, "esteira dialog"},
+    };
+    TempDir tmp;
+    const QString db = tmp.path("nao-criar.db");
+    for (auto& c : cases) {
+        c.args.replaceInStrings(QRegularExpression("^DB$"), db);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = esteira(c.args);
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith("usage:")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.section('\n', 0, 1).contains(c.names)) << r.out.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(db));
+
+    const Outcome v = esteira({"--version"});
+    EXPECT_EQ(v.code, 0) << v.err.toStdString();
+    EXPECT_TRUE(QRegularExpression("^esteira \\d+\\.\\d+\\.\\d+\n$").match(v.out).hasMatch()) << v.out.toStdString();
 }
 
 TEST(EsteiraCli, FailingStatementReportsTheDatabaseMessage) {
@@ -151,5 +187,147 @@ TEST(EsteiraCli, DemoCreatesItsDatabaseOnceAndReusesIt) {
         const Outcome r = esteira({"demo", "--db", db, "--modal", "0", "--seconds", "0.5"});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(expected)) << r.out.toStdString();
+    }
+}
+
+// Values are bound as typed text unless a type is asked for, so no digit is lost; a parameter
+// that the statement does not name, one given twice, one missing and a value that is not of its
+// type are refused before the statement runs.
+TEST(EsteiraCli, QueryParametersKeepEveryDigitAndAreChecked) {
+    TempDir tmp;
+    const QString db = tmp.path("p.db");
+    ASSERT_EQ(esteira({"db", "init", db}).code, 0);
+    struct Case {
+        QString sql;
+        QStringList params;
+        int code;
+        QString expected;  // the value printed, or a fragment of the error
+    } cases[] = {
+        {"select :a x from dual", {"a=0100009"}, 0, "0100009"},
+        {"select :a x from dual", {"a=12345678901234567890"}, 0, "12345678901234567890"},
+        {"select :a || '|' x from dual", {"a=1.50"}, 0, "1.50|"},
+        {"select :a x from dual", {"A=7"}, 0, "7"},
+        {"select :a x from dual", {"a:text=007"}, 0, "007"},
+        {"select :a + 1 x from dual", {"a:int=5"}, 0, "6"},
+        {"select :a * 2 x from dual", {"a:float=1.25"}, 0, "2.5"},
+        {"select to_char(:d + 1, 'dd/mm/yyyy hh24:mi') x from dual", {"d:date=15/12/2026"}, 0, "16/12/2026 00:00"},
+        {"select to_char(:d, 'dd/mm/yyyy hh24:mi') x from dual", {"d:date=15/12/2026 13:45"}, 0, "15/12/2026 13:45"},
+        {"select nvl(:a, 'nulo') x from dual", {"a:null"}, 0, "nulo"},
+        {"select :a || :b x from dual", {"a=1", "b=2", "a=3"}, 2, "a given twice"},
+        {"select :a x from dual", {"a=1", "A=2"}, 2, "given twice"},
+        {"select :a x from dual", {"a=1", "b=2"}, 2, "b is not in the statement"},
+        {"select :a || :b x from dual", {"a=1"}, 2, "b has no value"},
+        {"select :a x from dual", {"a:int=12345678901234567890"}, 2, "a:int"},
+        {"select :a x from dual", {"a:int=1.5"}, 2, "a:int"},
+        {"select :a x from dual", {"a:float=um"}, 2, "a:float"},
+        {"select :d x from dual", {"d:date=31/02/2026"}, 2, "d:date"},
+        {"select :a x from dual", {"a:texto=1"}, 2, "texto"},
+        {"select :a x from dual", {"a:null=1"}, 2, "a:null"},
+        {"select :a x from dual", {"a"}, 2, "name=value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.sql + " " + c.params.join(' ')).toStdString());
+        const Outcome r = esteira(QStringList{"db", "query", db, c.sql} + c.params);
+        ASSERT_EQ(r.code, c.code) << r.err.toStdString();
+        if (c.code == 0)
+            EXPECT_EQ(r.out.toStdString(), ("X\n" + c.expected + "\n").toStdString());
+        else
+            EXPECT_TRUE(r.err.contains(c.expected)) << r.err.toStdString();
+    }
+
+    // A refused command line draws no number from the sequence: nothing ran.
+    const QString next = "select korva_pcp.sq_numero_caixa.nextval n from dual";
+    const Outcome first = esteira({"db", "query", db, next});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_EQ(esteira({"db", "query", db, next, "b=1"}).code, 2);
+    const Outcome second = esteira({"db", "query", db, next});
+    ASSERT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out.split('\n').value(1).toLongLong(), first.out.split('\n').value(1).toLongLong() + 1);
+}
+
+// One row is one line: tabs, line ends and backslashes inside values are escaped.
+TEST(EsteiraCli, QueryOutputKeepsOneRowPerLine) {
+    TempDir tmp;
+    const QString db = tmp.path("p.db");
+    ASSERT_EQ(esteira({"db", "init", db}).code, 0);
+    const Outcome r = esteira({"db", "query", db, "select :a x, :b y, :c z from dual", "a=um\tdois",
+                               "b=linha1\nlinha2\r", "c=C:\\korva\\n"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "X\tY\tZ\num\\tdois\tlinha1\\nlinha2\\r\tC:\\\\korva\\\\n\n");
+}
+
+namespace {
+
+// Another program writing to the plant database: the sqlite3 shell inside an exclusive
+// transaction, which keeps readers out until it commits.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& db) {
+        shell.start("sqlite3", {db});
+        shell.write("BEGIN EXCLUSIVE;\nUPDATE esteira_plantdb SET version = version;\n.print preso\n");
+    }
+    ~LockHolder() {
+        if (shell.state() != QProcess::NotRunning) {
+            shell.kill();
+            shell.waitForFinished(10000);
+        }
+    }
+    // True once the shell holds the lock (bounded wait).
+    bool holding() {
+        QElapsedTimer clock;
+        clock.start();
+        while (!shell.canReadLine() && clock.elapsed() < 30000) shell.waitForReadyRead(1000);
+        return shell.readLine().trimmed() == "preso";
+    }
+    void release() {
+        shell.write("COMMIT;\n");
+        shell.closeWriteChannel();
+        shell.waitForFinished(30000);
+    }
+    QProcess shell;
+};
+
+}  // namespace
+
+// A database that another program is writing is waited for; when the writer finishes in time the
+// command runs, else it is reported as locked (naming the writer), never as "no plant database".
+TEST(EsteiraCli, LockedDatabaseIsWaitedForAndThenReportedAsLocked) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "no sqlite3 shell";
+    TempDir tmp;
+    const QString db = tmp.path("p.db");
+    ASSERT_EQ(esteira({"db", "init", db}).code, 0);
+    const QString statement = "select count(*) n from korva_pcp.pre_etiqueta";
+
+    {
+        LockHolder writer(db);
+        ASSERT_TRUE(writer.holding()) << writer.shell.readAllStandardError().toStdString();
+        QProcess query;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ESTEIRA_BUSY_TIMEOUT_MS", "60000");
+        query.setProcessEnvironment(env);
+        query.start(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"), {"db", "query", db, statement});
+        ASSERT_TRUE(query.waitForStarted(30000));
+        // Still waiting for the writer, not refused at once.
+        EXPECT_FALSE(query.waitForFinished(700)) << query.readAllStandardError().toStdString();
+        writer.release();
+        ASSERT_TRUE(query.waitForFinished(30000));
+        EXPECT_EQ(query.exitCode(), 0) << query.readAllStandardError().toStdString();
+        EXPECT_EQ(query.readAllStandardOutput().toStdString(), "N\n0\n");
+    }
+    {
+        LockHolder writer(db);
+        ASSERT_TRUE(writer.holding());
+        QProcess query;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ESTEIRA_BUSY_TIMEOUT_MS", "300");
+        query.setProcessEnvironment(env);
+        query.start(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"), {"db", "query", db, statement});
+        ASSERT_TRUE(query.waitForFinished(30000));
+        const QString err = QString::fromUtf8(query.readAllStandardError());
+        EXPECT_EQ(query.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("bloqueado")) << err.toStdString();
+        EXPECT_TRUE(err.contains("sqlite3, processo " + QString::number(writer.shell.processId())))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains("não é um banco de dados")) << err.toStdString();
     }
 }
