@@ -60,7 +60,7 @@ SELECT ROUND(
            -- pieces boxed for the other products of the group, each by its own item's factor
         + ROUND(I.FATOR_RASTREABILIDADE_DESOSSA *
                 NVL((SELECT SUM(CASE WHEN NVL(II.FATOR_RASTREABILIDADE_DESOSSA, 1) = 0 THEN L.QUANTIDADE
-                                     ELSE L.QUANTIDADE * 1.0 / NVL(II.FATOR_RASTREABILIDADE_DESOSSA, 1) END)
+                                     ELSE L.QUANTIDADE / NVL(II.FATOR_RASTREABILIDADE_DESOSSA, 1) END)
                        FROM KORVA_PCP.LOTE_ENTRADA L
                        JOIN KORVA_VEN.PRODUTO PG ON PG.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
                        JOIN KORVA_PCP.ITEM_TABELA_PCP II ON II.ID_TABELA_PCP = L.ID_TABELA_PCP
