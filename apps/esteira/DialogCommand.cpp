@@ -4,8 +4,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "dialogs/TF_PesquisaGlobal5.h"
 #include "PlantFile.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
 #include "sql/Connection.h"
 #include "sql/Database.h"
 #include "sql/Error.h"

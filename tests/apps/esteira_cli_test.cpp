@@ -331,3 +331,30 @@ TEST(EsteiraCli, LockedDatabaseIsWaitedForAndThenReportedAsLocked) {
         EXPECT_FALSE(err.contains("não é um banco de dados")) << err.toStdString();
     }
 }
+
+// Column headers are the statement's own names: an alias or column as Oracle names it, any other
+// expression by its text in upper case without blanks, never the engine's rewrite of it.
+TEST(EsteiraCli, QueryHeadersAreTheStatementsOwnNames) {
+    TempDir tmp;
+    const QString db = tmp.path("p.db");
+    ASSERT_EQ(esteira({"db", "init", db}).code, 0);
+    struct Case {
+        QString sql;
+        QString header;
+    } cases[] = {
+        {"select :a from dual", ":A"},
+        {"select sysdate, user from dual", "SYSDATE\tUSER"},
+        {"select 'A' || 'B', 1 + 2 from dual", "'A'||'B'\t1+2"},
+        {"select to_char(sysdate, 'yyyy') from dual", "TO_CHAR(SYSDATE,'YYYY')"},
+        {"select nvl(null, 1) n, 2 \"Dois\", dummy, d.dummy from dual d", "N\tDois\tDUMMY\tDUMMY"},
+        {"select korva_pcp.sq_numero_caixa.nextval from dual", "NEXTVAL"},
+        {"select * from dual", "DUMMY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const QStringList params = c.sql.contains(":a") ? QStringList{"a=1"} : QStringList{};
+        const Outcome r = esteira(QStringList{"db", "query", db, c.sql} + params);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.section('\n', 0, 0).toStdString(), c.header.toStdString());
+    }
+}

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "sql/Error.h"
+#include "sql/sqlite/OracleColumnNames.h"
 #include "sql/sqlite/OracleFunctions.h"
 
 namespace sql {
@@ -105,10 +106,16 @@ ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QStr
     ResultSet rs;
     const int n = sqlite3_column_count(stmt_);
     std::vector<DataType> declared(n);
+    // Expressions are named from the statement as written, not from the engine's rewrite of it.
+    const QStringList headings = n > 0 ? oracle::expressionHeadings(original_) : QStringList();
+    const bool named = headings.size() == n;
     for (int i = 0; i < n; ++i) {
         Column c;
         const QString raw = QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        c.name = quoted.contains(raw) ? raw : raw.toUpper();
+        if (named && !headings[i].isEmpty())
+            c.name = headings[i];
+        else
+            c.name = quoted.contains(raw) ? raw : raw.toUpper();
         declared[i] = declaredType(sqlite3_column_decltype(stmt_, i));
         c.type = declared[i];
         rs.columns.push_back(c);
