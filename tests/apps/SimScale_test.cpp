@@ -212,7 +212,10 @@ TEST(SimScale, ShowsAClientsFloodAsACount) {
         if (socket.bytesToWrite() > 0) socket.waitForBytesWritten(100);
         line = sim.readLine(200);
         printed += line.size();
-        if (const auto m = counted.match(line); m.hasMatch()) shown += m.captured(1).toLongLong();
+        if (const auto m = counted.match(line); m.hasMatch())
+            shown += m.captured(1).toLongLong();
+        else if (line.startsWith("received "))  // a short piece (the flood's tail) is shown as text
+            shown += line.count(u'x');
     }
     EXPECT_EQ(shown, flood);
     EXPECT_LT(printed, 100000);
