@@ -9,19 +9,28 @@
 
 namespace {
 
-class LabelJobOnThePlant : public BoxesFixture {};
+class LabelJobOnThePlant : public BoxesFixture {
+protected:
+    // Prints etq with layout 1 at a port file, on a worker thread, and waits for the job's end.
+    std::shared_ptr<labels::TGeraEtiquetaTesteira> imprimir(labels::TEtiqueta etq) {
+        etq.imprimeTesteira = true;
+        etq.idLayoutImpressao = 1;
+        etq.portaImpressora = porta;
+        std::shared_ptr<labels::TGeraEtiquetaTesteira> job;
+        runOnWorker([&] {
+            job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
+            job->aguardarTermino();
+        });
+        return job;
+    }
+
+    QString porta = tmp.path("etiqueta.prn");
+};
 
 TEST_F(LabelJobOnThePlant, ThreeLabelsRecordThreeBoxesAndPrintEachWithItsOwnNumber) {
     labels::TEtiqueta etq = etiquetaValida();
     etq.qtdEtiquetas = 3;
-    etq.imprimeTesteira = true;
-    etq.idLayoutImpressao = 1;
-    etq.portaImpressora = tmp.path("etiqueta.prn");
-    std::shared_ptr<labels::TGeraEtiquetaTesteira> job;
-    runOnWorker([&] {
-        job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
-        job->aguardarTermino();
-    });
+    const auto job = imprimir(etq);
     ASSERT_TRUE(job->processoTerminado());
     EXPECT_TRUE(mensagens().empty()) << qPrintable(mensagens().front().text);
     EXPECT_TRUE(job->etiqueta.retornoValidacaoTesteira);
@@ -33,9 +42,9 @@ TEST_F(LabelJobOnThePlant, ThreeLabelsRecordThreeBoxesAndPrintEachWithItsOwnNumb
     EXPECT_EQ(caixas.rows[0][0].toString(), "0000007712");
     EXPECT_NE(caixas.rows[1][0].toString(), caixas.rows[2][0].toString());
     // Each label rewrites the port; the last one carries the third box's number.
-    QFile porta(etq.portaImpressora);
-    ASSERT_TRUE(porta.open(QIODevice::ReadOnly));
-    const QString label = QString::fromUtf8(porta.readAll());
+    QFile impresso(porta);
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
+    const QString label = QString::fromUtf8(impresso.readAll());
     EXPECT_TRUE(label.contains(caixas.rows[2][0].toString())) << qPrintable(label);
     EXPECT_TRUE(label.endsWith("^XZ\r\n"));
 
@@ -50,21 +59,14 @@ TEST_F(LabelJobOnThePlant, ALabelWithoutABoxNumberIsShownAndNeitherRecordedNorPr
     const int antes = count("select count(*) from korva_pcp.lote_entrada");
     labels::TEtiqueta etq = etiquetaValida();
     etq.numeroCaixa.clear();
-    etq.imprimeTesteira = true;
-    etq.idLayoutImpressao = 1;
-    etq.portaImpressora = tmp.path("etiqueta.prn");
-    std::shared_ptr<labels::TGeraEtiquetaTesteira> job;
-    runOnWorker([&] {
-        job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
-        job->aguardarTermino();
-    });
+    const auto job = imprimir(etq);
     ASSERT_TRUE(job->processoTerminado());
     const platform::RecordedMessage semNumero{platform::MessageKind::Standard, QString(), labels::kSemNumeroCaixa, 20,
                                               true};
     EXPECT_EQ(mensagens(), std::vector{semNumero});
     EXPECT_FALSE(job->etiqueta.retornoValidacaoTesteira);
     EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada"), antes);
-    EXPECT_FALSE(QFile::exists(etq.portaImpressora));
+    EXPECT_FALSE(QFile::exists(porta));
 }
 
 }  // namespace
