@@ -23,7 +23,8 @@ public:
     QString FileName;
     bool Enabled = false;
 
-    // Starts playing FileName and returns at once: false when it cannot start (no audio output).
+    // Starts playing FileName and returns at once: false when it cannot start (no audio output,
+    // not a whole wave file).
     // A file that then turns out not to play (not a wave file, a device error, no sound within
     // a second) calls the fallback set with setFalha once, on the main thread.
     bool Play();

@@ -130,11 +130,13 @@ TEST_F(MensagemPadrao, ErrorSoundPlaysTheWaveFileOrBeeps) {
     TempDir tmp;
     const QString wave = tmp.path("Erro.wav");
     const QString broken = tmp.path("Quebrado.wav");
-    const QString stalls = tmp.path("Parado.wav");
+    const QString soCabecalho = tmp.path("SoCabecalho.wav");
     QByteArray ruido = ondaQuadrada().left(12);  // a wave header, then noise
     for (int i = 0; i < 1000; ++i) ruido.append(char(i * 37 % 251));
+    const QString cut = tmp.path("Cortado.wav");
     for (const auto& [name, bytes] : {std::pair{wave, ondaQuadrada()}, std::pair{broken, ruido},
-                                      std::pair{stalls, QByteArray("RIFF")}}) {
+                                      std::pair{soCabecalho, QByteArray("RIFF")},
+                                      std::pair{cut, ondaQuadrada().left(1000)}}) {
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -151,7 +153,8 @@ TEST_F(MensagemPadrao, ErrorSoundPlaysTheWaveFileOrBeeps) {
         {"wave file played", wave, true, true, true, true, 0},
         {"file missing", tmp.path("Nenhum.wav"), true, true, false, false, 1},
         {"damaged wave file", broken, true, true, true, false, 1},
-        {"a file that never finishes loading", stalls, true, true, true, false, 1},
+        {"not a whole wave file", soCabecalho, true, true, true, false, 1},
+        {"a wave file cut short", cut, true, true, true, false, 1},
         {"no audio output", wave, true, false, true, false, 1},
         {"no sound asked", wave, false, true, false, false, 0},
     };
@@ -169,6 +172,8 @@ TEST_F(MensagemPadrao, ErrorSoundPlaysTheWaveFileOrBeeps) {
         EXPECT_LT(clock.elapsed(), 2000) << "showing waited for the sound";
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.PlayerErro.Enabled, c.enabled);
+        // A file that is no whole wave file is known at once: no decoder is started for it.
+        EXPECT_EQ(beeps, c.beeps) << "the beep did not come at once";
         // Decoding goes on in the background: wait until the sound plays or the beep came.
         if (c.requested)
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.PlayerErro.Tocando() || beeps > 0; }, 10000))
