@@ -1,0 +1,50 @@
+#pragma once
+// What the reader thread sees of its station window: copies of the window's current rows taken
+// when the process starts (the line and the date cannot change while it runs), the device
+// mailboxes the window's device events fill, and the window's services. Built by the window on
+// the main thread; the services are safe to call from the reader thread.
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "platform/Mailbox.h"
+#include "station/RegistroConsulta.h"
+
+namespace station {
+
+// The device text fields of the window: each event stores the latest text, the reader thread
+// takes it.
+struct CaixasCorreio {
+    platform::Mailbox vRetornoComPortLeitor;  // bar-code reader packet, trimmed
+    platform::Mailbox vRetornoComPortBalanca;  // serial scale packet, trimmed
+    platform::Mailbox vRetornossClientBalanca;  // network scale text, as received
+    platform::Mailbox vRetornossClientAutomatizacao;  // Aplipack controller text, trimmed
+    platform::Mailbox vRetornossServerAutomatizacao;  // Torfresma controller text, as received
+};
+
+struct ContextoEstacao {
+    RegistroConsulta linha;  // the selected line (Q_Empresa); "TODAS" is line 0
+    RegistroConsulta processo;  // the line's first manual-output process (Q_Processo); may be empty
+    RegistroConsulta parametrosProducao;  // the station's peripheral row (Q_ParametrosProducao)
+    QString estacao;  // the station name shown in the window (edtestacao)
+
+    CaixasCorreio* correio = nullptr;  // owned by the window
+    std::atomic<bool>* vErroThread = nullptr;  // owned by the window
+
+    // Adds a line to the station log; keeps the order of the calls, from any thread.
+    std::function<void(const QString&)> Monitoragem;
+    // Prints error labels for a failed box and waits for the job; from the reader thread only.
+    std::function<bool(int qtd, const QString& numeroCaixa, double idioma)> ImpressaoErro;
+    // Runs fn on the window's thread later, without waiting (status texts, list refresh).
+    std::function<void(std::function<void()>)> naJanela;
+    // Sets the status line; main thread only.
+    std::function<void(const QString&)> mostrarStatus;
+    // Reloads the list of boxes; main thread only.
+    std::function<void()> atualizarLista;
+
+    void log(const QString& texto) const {
+        if (Monitoragem) Monitoragem(texto);
+    }
+};
+
+}  // namespace station

@@ -1,0 +1,56 @@
+// The reader thread's per-box reset and its statements on the demo plant.
+#include <gtest/gtest.h>
+
+#include "support/EstacaoFixture.h"
+
+namespace {
+
+using EstadoLeituraTest = EstacaoFixture;
+
+TEST_F(EstadoLeituraTest, LimparLeituraResetsTheBoxButKeepsThePreviousReading) {
+    t->FRetorno = "000000001";
+    t->FStringAnterior = "anterior";
+    t->vERRO = "ERROR_0002: x";
+    t->numero_op = "5";
+    t->vIdLoteEntrada = 7;
+    t->data_producao = sql::Value(1.0);
+    correio.vRetornoComPortLeitor.set("codigo");
+    correio.vRetornoComPortBalanca.set("quadro");
+    correio.vRetornossClientBalanca.set("rede");
+    t->LimparLeitura();
+    EXPECT_TRUE(t->FRetorno.isEmpty());
+    EXPECT_TRUE(t->vERRO.isEmpty());
+    EXPECT_TRUE(t->numero_op.isEmpty());
+    EXPECT_EQ(t->vIdLoteEntrada, 0);
+    EXPECT_TRUE(t->data_producao.isNull());
+    EXPECT_EQ(t->FStringAnterior, "anterior");
+    EXPECT_FALSE(correio.vRetornoComPortLeitor.hasValue());
+    EXPECT_FALSE(correio.vRetornoComPortBalanca.hasValue());
+    // The network scale's text is consumed by the weighing, not by the reset.
+    EXPECT_TRUE(correio.vRetornossClientBalanca.hasValue());
+}
+
+TEST_F(EstadoLeituraTest, LineQueryFindsOnlyActiveAutomatedLinesOfTheUser) {
+    struct Caso {
+        const char* what;
+        const char* preparo;
+        int linha;
+        bool achada;
+    } casos[] = {
+        {"active automated line of the user", "", 1, true},
+        {"slaughter line without the conveyor", "", 5, false},
+        {"inactive line", "update korva_pcp.linha_producao set ativa = 0 where id_linha_producao = 2", 2, false},
+        {"line of another user", "delete from korva_pcp.usuario_linha_producao where id_linha_producao = 3", 3, false},
+        {"no such line", "", 99, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        if (*c.preparo) plant.exec(c.preparo);
+        t->Q_LinhaProducao.close();
+        t->Q_LinhaProducao.setParam("id_linha_producao", c.linha);
+        t->Q_LinhaProducao.open();
+        EXPECT_EQ(!t->Q_LinhaProducao.eof(), c.achada);
+    }
+}
+
+}  // namespace
