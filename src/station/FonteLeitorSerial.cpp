@@ -1,0 +1,273 @@
+#include "station/FonteLeitorSerial.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "database/Korva.h"
+#include "devices/DeteccaoBalanca.h"
+#include "devices/LeituraGenerica.h"
+#include "devices/Portas.h"
+#include "devices/TextoParaNumero.h"
+#include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
+#include "platform/MainThread.h"
+#include "platform/MessageService.h"
+#include "station/ErrosCaixa.h"
+#include "station/LeituraNumero.h"
+
+namespace station {
+
+namespace {
+
+const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+
+QString caracter(int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); }
+
+// A weight in kilograms as the reading string carries it: grams, with the process's decimal
+// separator, without float noise (21.5 kg is "21500").
+QString gramas(double kg) {
+    QString texto = QString::number(kg * 1000.0, 'g', 12);
+    texto.replace(QLatin1Char('.'), platform::formatSettings().decimalSeparator);
+    return texto;
+}
+
+}  // namespace
+
+FonteLeitorSerial::~FonteLeitorSerial() = default;
+
+std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(EstadoLeitura& t, QObject* dono) {
+    std::unique_ptr<FonteLeitorSerial> f(new FonteLeitorSerial);
+    f->correio_ = t.janela.correio;
+    CaixasCorreio* correio = t.janela.correio;
+
+    f->ComPortLeitor_ = new devices::TComPort(dono);
+    f->DataPacketLeitor_ = new devices::TComDataPacket(dono);
+    QObject::connect(f->DataPacketLeitor_, &devices::TComDataPacket::packet, dono,
+                     [correio](const QString& texto) { correio->vRetornoComPortLeitor.set(texto.trimmed()); });
+
+    const int empresa = static_cast<int>(t.janela.linha.real("CODIGO_EMPRESA"));
+    const QString estacao = database::NomeTerminal();
+    t.Q_Balanca.close();
+    t.Q_Balanca.setParam("NOME_ESTACAO", estacao);
+    t.Q_Balanca.setParam("CODIGO_EMPRESA", empresa);
+    t.Q_Balanca.open();
+    if (t.Q_Balanca.eof()) {
+        platform::showWarning(kSemBalancas);
+        throw platform::SilentAbort();
+    }
+
+    f->ComPortBalanca_ = new devices::TComPort(dono);
+    f->DataPacketBalanca_ = new devices::TComDataPacket(dono);
+    f->DataPacketBalanca_->setMaxBufferSize(4096);
+    QObject::connect(f->DataPacketBalanca_, &devices::TComDataPacket::packet, dono,
+                     [correio](const QString& texto) { correio->vRetornoComPortBalanca.set(texto.trimmed()); });
+    f->ssClientBalanca_ = new devices::TClientSocket(dono);
+    QObject::connect(f->ssClientBalanca_, &devices::TClientSocket::read, dono,
+                     [correio](const QString& texto) { correio->vRetornossClientBalanca.set(texto); });
+
+    f->parametroPeriferico_ = devices::CarregarParametrizacaoPeriferico(
+        empresa, estacao, static_cast<int>(t.Q_Balanca.field("ID_PARAMETRO_BALANCA_ITEM").asInteger()));
+    f->indiceBalanca_ = t.Q_Balanca.field("INDICE").value();
+    f->CriaListaBalanca(t, empresa, estacao, dono);
+    f->SetarConfiguracaoLeitor();
+    if (f->parametroPeriferico_.TipoRotinaBalanca == QLatin1String("G")) f->SetarConfiguracaoBalancaGenerica();
+    f->pesagemAtiva_ = false;
+    f->SetarConfiguracaoBalanca(t);
+    return f;
+}
+
+void FonteLeitorSerial::CriaListaBalanca(EstadoLeitura& t, int empresa, const QString& estacao, QObject* dono) {
+    if (!FListaDeBalanca_.empty()) return;
+    t.Q_ListaBalanca.close();
+    t.Q_ListaBalanca.setParam("CODIGO_EMPRESA", empresa);
+    t.Q_ListaBalanca.setParam("NOME_ESTACAO", estacao);
+    t.Q_ListaBalanca.open();
+    for (; !t.Q_ListaBalanca.eof(); t.Q_ListaBalanca.next()) {
+        const devices::TParametrizacaoPeriferico item = devices::CarregarParametrizacaoPeriferico(
+            empresa, estacao, static_cast<int>(t.Q_ListaBalanca.field("ID_PARAMETRO_BALANCA_ITEM").asInteger()));
+        if (item.balancaComunicacao == QLatin1String("S"))
+            FListaDeBalanca_.emplace_back(new devices::TComPort(dono));
+        else if (item.balancaComunicacao == QLatin1String("I"))
+            FListaDeBalanca_.emplace_back(new devices::TClientSocket(dono));
+    }
+}
+
+QObject* FonteLeitorSerial::BalancaDaLista(int indice) const {
+    if (indice < 0 || indice >= static_cast<int>(FListaDeBalanca_.size())) return nullptr;
+    return FListaDeBalanca_[static_cast<size_t>(indice)];
+}
+
+void FonteLeitorSerial::SetarConfiguracaoLeitor() {
+    devices::AbrirPortaLeitor(ComPortLeitor_.data(), DataPacketLeitor_, parametroPeriferico_);
+}
+
+void FonteLeitorSerial::SetarConfiguracaoBalancaGenerica() {
+    const auto& p = parametroPeriferico_;
+    const auto curto = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
+    objBalanca_.setPosicaoCaracterEstabilizacao(curto(p.PosicoesInicioEstab));
+    objBalanca_.setCaracterPesoEstavel(p.CaracterEstab);
+    objBalanca_.setPosicaoInicioPeso(curto(p.PosicoesInicioPeso));
+    objBalanca_.setTamanhoPeso(curto(p.TamanhoString));
+    objBalanca_.setCasasDecimaisPeso(curto(p.NumeroDecimais));
+    objBalanca_.setUtilizaEstabilizacaoBalanca(curto(p.UtilizaEstabilizacaoBalanca));
+    objBalanca_.setQuantidadeVerificacoesPeso(curto(p.QuantidadeVerificacaoPeso));
+    objBalanca_.setUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
+    objBalanca_.setTamanhoBuffer(curto(p.TamanhoBuffer));
+    objBalanca_.setCaracterInicioString(p.CaracterInicio);
+    // A network scale without a start character is cut at its end character.
+    objBalanca_.setCaracterFimString(p.CaracterFim);
+}
+
+void FonteLeitorSerial::SetarConfiguracaoBalanca(EstadoLeitura& t) {
+    const QString comunicacao = parametroPeriferico_.balancaComunicacao;
+    if (comunicacao == QLatin1String("S")) {
+        devices::FecharDispositivo(ssClientBalanca_.data());
+        auto* porta = qobject_cast<devices::TComPort*>(BalancaDaLista(static_cast<int>(indiceBalanca_.toInt())));
+        if (!porta) {
+            // The default scale's port is not among the station's serial scales: no scale.
+            platform::showWarning(devices::MensagemPortaIndisponivel(parametroPeriferico_.SerialBalanca.PortaComunicacao));
+            return;
+        }
+        ComPortBalanca_ = porta;
+        DataPacketBalanca_->setComPort(porta);
+        DataPacketBalanca_->setStartString(caracter(parametroPeriferico_.CaracterInicio));
+        DataPacketBalanca_->setStopString(caracter(parametroPeriferico_.CaracterFim));
+        if (porta->connected()) porta->close();
+        devices::AbrirPortaBalanca(porta, parametroPeriferico_);
+        parametroPeriferico_.id_parametro_balanca_item =
+            t.Q_Balanca.field("ID_PARAMETRO_BALANCA_ITEM").value();
+        devices::DetectarPortaBalanca(parametroPeriferico_, *porta);
+    } else if (comunicacao == QLatin1String("I")) {
+        if (ssClientBalanca_->active()) return;
+        devices::FecharDispositivo(ComPortBalanca_.data());
+        devices::AbrirPortaBalanca(ssClientBalanca_.data(), parametroPeriferico_);
+        devices::VerificarConexaoSocket(*ssClientBalanca_);
+    }
+}
+
+QString FonteLeitorSerial::GetValue(EstadoLeitura& t, std::stop_token parar,
+                                    const std::function<void()>& sincronizar) {
+    t.vERRO.clear();
+    t.janela.log(QStringLiteral("Inicio GetValue"));
+    QString leitura;
+    struct Limpeza {
+        FonteLeitorSerial* f;
+        ~Limpeza() { f->limparPortas(); }
+    } limpeza{this};
+
+    // The reader's code is taken from its mailbox, so one packet is one box.
+    QString codigo;
+    while (codigo.isEmpty()) {
+        if (!correio_->vRetornoComPortLeitor.waitForValue(platform::Mailbox::Clock::time_point::max(), parar))
+            return {};
+        codigo = correio_->vRetornoComPortLeitor.take().trimmed();
+    }
+    if (parar.stop_requested()) return {};
+    if (codigo.size() == 25) {
+        leitura = codigo;
+    } else {
+        t.vERRO = kErro0019 + QStringLiteral(": ") + codigo;
+        return kLeituraZerada;
+    }
+
+    const QString id = leitura.mid(9, 10);
+    if (id.isEmpty() || id == QLatin1String("0000000000")) t.vERRO = kErro0001;
+    if (t.vERRO.isEmpty()) {
+        t.Q_Aux.close();
+        t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_leitura")));
+        t.Q_Aux.setParam("id_pre_etiqueta", lerNumero(id));
+        t.Q_Aux.open();
+        if (t.Q_Aux.eof())
+            t.vERRO = kErro0004;
+        else
+            t.vLinhaProducao = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
+    }
+    if (t.vERRO.isEmpty()) {
+        t.Q_LinhaProducao.close();
+        t.Q_LinhaProducao.setParam("id_linha_producao", t.vLinhaProducao);
+        t.Q_LinhaProducao.open();
+        if (t.Q_LinhaProducao.eof()) {
+            t.vERRO = kErro0014;
+        } else {
+            t.vImprimiEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+            vLimite_ = static_cast<int>(t.Q_LinhaProducao.field("TIMEOUT_PESAGEM").asInteger());
+        }
+    }
+    if (t.vERRO.isEmpty()) {
+        if (sincronizar) sincronizar();
+        const QString peso = pesar(t, parar);
+        if (peso.isEmpty()) {
+            t.vERRO = kErro0002;
+        } else {
+            const std::optional<double> kg = devices::TextoParaReal(peso);
+            if (!kg) throw std::runtime_error(("'" + peso + "' não é um peso válido").toStdString());
+            leitura += gramas(*kg) + QStringLiteral("g");
+        }
+    }
+    return leitura;
+}
+
+// The weighing window: exactly vLimite_ milliseconds of the scale's frames, starting without the
+// previous box's weight; the last weight decoded in the window is the box's.
+QString FonteLeitorSerial::pesar(EstadoLeitura& t, std::stop_token) {
+    using Clock = platform::Mailbox::Clock;
+    pesagemAtiva_ = true;
+    objBalanca_.iniciarJanelaPesagem();
+    const bool rede = parametroPeriferico_.balancaComunicacao == QLatin1String("I");
+    platform::Mailbox& caixa = rede ? correio_->vRetornossClientBalanca : correio_->vRetornoComPortBalanca;
+    caixa.clear();  // a frame from before the window belongs to no box
+    const Clock::time_point fim = Clock::now() + std::chrono::milliseconds(vLimite_);
+    QString w;
+    QString quadro;
+    // The weighing ends by time only: a stop takes effect when the box is done.
+    while (Clock::now() < fim) {
+        if (!caixa.waitForValue(fim)) break;
+        const QString texto = caixa.take();
+        QString frame;
+        if (rede) {
+            objBalanca_.setUltimaLeituraBalanca(platform::DateTime::now());
+            objBalanca_.geraStringLeitura(texto, quadro);
+            frame = quadro;
+            quadro.clear();
+        } else {
+            frame = texto.trimmed();
+        }
+        if (frame.isEmpty()) continue;
+        if (!pesagemAtiva_) break;
+        const QString peso = devices::LeituraGenerica(frame, pesagemAtiva_, parametroPeriferico_.TempoEspera,
+                                                      &objBalanca_, t.Peso_Gravar);
+        if (!peso.isEmpty()) w = peso;
+    }
+    pesagemAtiva_ = false;
+    return w;
+}
+
+void FonteLeitorSerial::limparPortas() {
+    QPointer<devices::TComPort> leitor = ComPortLeitor_;
+    QPointer<devices::TComPort> balanca = ComPortBalanca_;
+    platform::queue([leitor, balanca] {
+        for (devices::TComPort* p : {leitor.data(), balanca.data()})
+            if (p && p->connected()) p->clearBuffer(true, true);
+    });
+}
+
+void FonteLeitorSerial::DesconectarThread() {
+    pesagemAtiva_ = false;
+    devices::FecharDispositivo(ComPortLeitor_.data());
+    devices::FecharDispositivo(ComPortBalanca_.data());
+    devices::FecharDispositivo(ssClientBalanca_.data());
+}
+
+void FonteLeitorSerial::fecharDispositivos() {
+    pesagemAtiva_ = false;
+    QPointer<devices::TComPort> leitor = ComPortLeitor_;
+    QPointer<devices::TComPort> balanca = ComPortBalanca_;
+    QPointer<devices::TClientSocket> rede = ssClientBalanca_;
+    platform::queue([leitor, balanca, rede] {
+        devices::FecharDispositivo(leitor.data());
+        devices::FecharDispositivo(balanca.data());
+        devices::FecharDispositivo(rede.data());
+    });
+}
+
+}  // namespace station

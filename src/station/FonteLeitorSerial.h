@@ -1,0 +1,69 @@
+#pragma once
+// The boxes of a line without a conveyor controller: a serial bar-code reader reads the box's
+// pre-label, then the line's scale (serial or networked) weighs it for exactly the line's
+// weighing time. Its devices are made on the window's thread as children of the window and
+// deliver their texts to the window's mailboxes; the reader thread only reads the mailboxes.
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "devices/TBalanca.h"
+#include "devices/TClientSocket.h"
+#include "devices/TComDataPacket.h"
+#include "devices/TComPort.h"
+#include "devices/TParametrizacaoPeriferico.h"
+#include "station/FonteLeitura.h"
+
+namespace station {
+
+// The reading of a reader code that is not 25 characters long.
+inline const QString kLeituraZerada = QStringLiteral("00000000000000000000000000000g");
+
+class FonteLeitorSerial : public FonteLeitura {
+public:
+    // Window's thread: makes the devices and brings them up from the station's default scale
+    // (the device set-up of a serial station). Throws platform::SilentAbort after telling the
+    // operator when the station has no scale.
+    static std::unique_ptr<FonteLeitorSerial> configurar(EstadoLeitura& t, QObject* dono);
+    ~FonteLeitorSerial() override;
+
+    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    void DesconectarThread() override;
+    void fecharDispositivos() override;
+
+    const devices::TParametrizacaoPeriferico& parametroPeriferico() const { return parametroPeriferico_; }
+    const devices::TBalanca& balanca() const { return objBalanca_; }
+    // The devices made for the station (tests look at them).
+    devices::TComPort* ComPortLeitor() const { return ComPortLeitor_; }
+    devices::TComPort* ComPortBalanca() const { return ComPortBalanca_; }
+    devices::TClientSocket* ssClientBalanca() const { return ssClientBalanca_; }
+    devices::TComDataPacket* DataPacketBalanca() const { return DataPacketBalanca_; }
+    int quantidadeBalancas() const { return static_cast<int>(FListaDeBalanca_.size()); }
+
+private:
+    FonteLeitorSerial() = default;
+    void CriaListaBalanca(EstadoLeitura& t, int empresa, const QString& estacao, QObject* dono);
+    QObject* BalancaDaLista(int indice) const;
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoBalanca(EstadoLeitura& t);
+    QString pesar(EstadoLeitura& t, std::stop_token parar);
+    void limparPortas();
+
+    QPointer<devices::TComPort> ComPortLeitor_;
+    QPointer<devices::TComDataPacket> DataPacketLeitor_;
+    QPointer<devices::TComPort> ComPortBalanca_;
+    QPointer<devices::TComDataPacket> DataPacketBalanca_;
+    QPointer<devices::TClientSocket> ssClientBalanca_;
+    std::vector<QPointer<QObject>> FListaDeBalanca_;
+    devices::TParametrizacaoPeriferico parametroPeriferico_;
+    devices::TBalanca objBalanca_;  // reader thread only, once set up
+    std::atomic<bool> pesagemAtiva_{false};
+    int vLimite_ = 0;  // weighing window, ms
+    sql::Value indiceBalanca_;
+    CaixasCorreio* correio_ = nullptr;
+};
+
+}  // namespace station
