@@ -24,8 +24,10 @@ public:
     virtual QString textoAguardando() const { return QStringLiteral("ERP Disponível - Aguardando..."); }
     virtual QString textoSincronizar() const { return QStringLiteral("Lendo Peso..."); }
     // Window's thread, right after the status text is shown (the PLC's ready and data flags).
-    virtual void aoAguardar(EstadoLeitura&) {}
-    virtual void aoSincronizar(EstadoLeitura&) {}
+    virtual void aoAguardar() {}
+    virtual void aoSincronizar() {}
+    // Whether a reading without a piece count is an error (the PLC always sends one).
+    virtual bool exigeQuantidadePecas() const { return false; }
     // Whether the cycle remembers the last reading so that the same string is not taken twice.
     virtual bool lembraLeituraAnterior() const { return false; }
     // Reader thread: tells the conveyor controller how the box ended ("200: ...", "400: ...").

@@ -2,30 +2,54 @@
 // The reader thread of a running station window: takes one box after another from the line's
 // source, checks it, records it and has its label printed, or records its failure. Built on the
 // main thread (statements, devices), started by the window, asked to stop with terminate(); a
-// stop ends every wait at once and takes effect when the current box is done.
+// stop ends the wait for a box at once and takes effect when the current box is done.
 #include <QObject>
-#include <QPointer>
 #include <memory>
 
 #include "platform/Thread.h"
 #include "station/EstadoLeitura.h"
+#include "station/FonteLeitura.h"
+#include "station/SeparacaoLote.h"
 
 namespace station {
 
 class TThreadLeitura : public platform::Thread, public EstadoLeitura {
 public:
     // On the main thread: copies the supplier and the error-label choice of the selected line,
-    // clears the station log, builds the statements and brings up the line's devices, created as
-    // children of donoDispositivos (the window) so that they go with it. Throws when the start
-    // must be cancelled (platform::SilentAbort when the operator has been told already).
+    // builds the statements and brings up the line's devices, created as children of
+    // donoDispositivos (the window) so that they go with it. Throws when the start must be
+    // cancelled (platform::SilentAbort when the operator has been told already).
     TThreadLeitura(ContextoEstacao& janela, QObject* donoDispositivos);
+    // Tests give the source and the sample draw themselves.
+    TThreadLeitura(ContextoEstacao& janela, std::shared_ptr<FonteLeitura> fonte, SeparacaoLote::Sorteio sorteio);
     ~TThreadLeitura() override;
 
     // Main thread: releases the devices of the supplier (the operator stopped the process).
     void DesconectarThread();
 
+    // One turn of the cycle: one box, or nothing when the source had nothing new. Exceptions
+    // are the cycle's general errors (execute() handles them).
+    void turno();
+
 protected:
     void execute() override;
+
+private:
+    void prepararParametros();
+    void lerCaixa();
+    void gravarCaixa();
+    void gravarFalha();
+    void erroGeral(const QString& mensagem);
+    void fimDoCiclo();
+    void Aguardando();
+    void Sincronizar();
+    void ExecutaBotaoAtualizar();
+
+    std::shared_ptr<FonteLeitura> fonte_;
+    SeparacaoLote separacao_;
 };
+
+// The origin letter of a line's process type ("D" gives "P"); empty for a type without one.
+QString OrigemDoProcesso(const QString& tipoProcesso);
 
 }  // namespace station

@@ -15,6 +15,9 @@
 #include "station/EstadoLeitura.h"
 #include "support/PlantFixture.h"
 
+// Texts in failure messages as text, not as arrays of characters.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 class EstacaoFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { plantdb::registerHooks(); }

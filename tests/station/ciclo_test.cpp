@@ -1,0 +1,143 @@
+// The reader thread's cycle on the demo plant with a source that hands out fixed readings: one
+// journal row per box, the error label of a failed box, the answers a controller would get, and
+// the general error that stops the station.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <future>
+
+#include "station/ErrosCaixa.h"
+#include "station/TThreadLeitura.h"
+#include "support/EstacaoFixture.h"
+#include "support/FonteFixa.h"
+#include "support/WorkerLoop.h"
+
+namespace {
+
+QString leitura(qint64 produto, qint64 preEtiqueta, int pecas, const QString& peso) {
+    return QString::number(produto).rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0') +
+           "R10" + QString::number(pecas).rightJustified(2, '0') + "%" + peso;
+}
+
+class CicloTest : public EstacaoFixture {
+protected:
+    void SetUp() override {
+        EstacaoFixture::SetUp();
+        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);
+        fonte = std::make_shared<FonteFixa>();
+        thread = std::make_unique<station::TThreadLeitura>(janela, fonte, station::SeparacaoLote::sorteioComSemente(7));
+    }
+
+    // One turn of the cycle on a worker thread, with the main thread serving the label job.
+    void turno(const QString& l) {
+        fonte->adicionar(l);
+        runOnWorker([&] { thread->turno(); });
+    }
+
+    struct Linha {
+        QString mensagem;
+        sql::Value preEtiqueta, loteEntrada, linha;
+        QString stringPlc;
+        double id = 0;
+    };
+    Linha ultimaLinha() {
+        const sql::ResultSet rs = plant.query(
+            "select mensagem_erro, id_pre_etiqueta, id_lote_entrada, id_linha_producao, string_plc, "
+            "id_producao_automatica from korva_pcp.producao_automatica order by id_producao_automatica desc");
+        if (rs.rows.empty()) return {};
+        const auto& r = rs.rows.front();
+        return {r[0].toString(), r[1], r[2], r[3], r[4].toString(), r[5].toDouble()};
+    }
+    int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
+
+    // Starts the thread; the returned future is ready once its cycle has ended.
+    std::future<void> iniciar() {
+        auto fim = std::make_shared<std::promise<void>>();
+        thread->setOnFinished([fim] { fim->set_value(); });
+        thread->start();
+        return fim->get_future();
+    }
+
+    QString porta = plant.tmp.path("etiqueta.prn");
+    std::shared_ptr<FonteFixa> fonte;
+    std::unique_ptr<station::TThreadLeitura> thread;
+};
+
+TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
+    struct Caso {
+        const char* what;
+        const char* preparo;
+        QString leitura;
+        QString erro;
+        qint64 preEtiqueta;  // recorded with the row; -1: none
+    } casos[] = {
+        // The pre-label is not taken apart before the product code passed.
+        {"product code zero", "", leitura(0, 100001, 1, "21500g"), station::kErro0001, -1},
+        {"pre-label zeros", "", leitura(10101, 0, 1, "21500g"), station::kErro0001, 0},
+        {"pre-label already boxed",
+         "insert into korva_pcp.producao_automatica (id_producao_automatica, id_pre_etiqueta, id_lote_entrada) "
+         "values (-5, 100004, 55)",
+         leitura(10101, 100004, 1, "21500g"), station::kErro0005, 100004},
+        {"pre-label that does not exist", "", leitura(10101, 999999, 1, "21500g"), station::kErro0004, -1},
+        {"pre-label of a line that is not automated",
+         "update korva_pcp.pre_etiqueta set id_linha_producao = 5 where id_pre_etiqueta = 100007",
+         leitura(10101, 100007, 1, "21500g"), station::kErro0014, 100007},
+        {"uncollected sample on an inactive line wins over the line",
+         "update korva_pcp.pre_etiqueta set amostra = 'S', id_linha_producao = 5 where id_pre_etiqueta = 100010",
+         leitura(10101, 100010, 1, "21500g"), station::kErro0018, 100010},
+        {"zero weight", "", leitura(10101, 100013, 1, "0g"), station::kErro0002, 100013},
+        {"weight that is no number", "", leitura(10101, 100016, 1, "2x5g"), station::kErro0002, 100016},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        if (*c.preparo) plant.exec(c.preparo);
+        const int antes = linhasDiario();
+        const int etiquetasAntes = etiquetasErro().size();
+        turno(c.leitura);
+        EXPECT_EQ(linhasDiario(), antes + 1);
+        const Linha l = ultimaLinha();
+        EXPECT_EQ(l.mensagem, c.erro);
+        EXPECT_EQ(l.stringPlc, c.leitura);
+        if (c.preEtiqueta < 0)
+            EXPECT_TRUE(l.preEtiqueta.isNull());
+        else
+            EXPECT_EQ(l.preEtiqueta.toInt(), c.preEtiqueta);
+        EXPECT_TRUE(l.loteEntrada.isNull());
+        // Line 1 asks for an error label; it carries the journal row's id.
+        ASSERT_EQ(etiquetasErro().size(), etiquetasAntes + 1);
+        EXPECT_EQ(etiquetasErro().back(), sql::numberToText(l.id));
+        EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro);
+    }
+}
+
+TEST_F(CicloTest, AnErrorLabelIsPrintedOnlyWhenTheBoxLineAsksForOne) {
+    plant.exec("update korva_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
+    turno(leitura(10101, 100001, 1, "0g"));
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0002);
+    EXPECT_TRUE(etiquetasErro().isEmpty());
+}
+
+TEST_F(CicloTest, AConversionErrorStopsTheStationWithAGeneralErrorRow) {
+    fonte->adicionar(leitura(10101, 100001, 1, "21500g").replace(0, 3, "ABC"));
+    auto fim = iniciar();
+    ASSERT_EQ(fim.wait_for(kTestWaitBound), std::future_status::ready) << "the cycle did not end";
+    thread->join();
+    const Linha l = ultimaLinha();
+    EXPECT_TRUE(l.mensagem.startsWith(station::kErro9999 + "-")) << qPrintable(l.mensagem);
+    EXPECT_TRUE(erroThread.load());
+    ASSERT_FALSE(fonte->respostas.isEmpty());
+    EXPECT_TRUE(fonte->respostas.back().startsWith("500: " + station::kErro9999 + "-"));
+    EXPECT_TRUE(log().contains("Finally do execute \"Terminate\""));
+}
+
+TEST_F(CicloTest, AStopEndsTheWaitForABoxAtOnce) {
+    auto fim = iniciar();
+    thread->terminate();
+    // Far below the wait's own end (none: it waits for a box until stopped).
+    ASSERT_EQ(fim.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the stop did not end the wait";
+    thread->join();
+    EXPECT_EQ(linhasDiario(), 0);
+    EXPECT_FALSE(erroThread.load());
+}
+
+}  // namespace

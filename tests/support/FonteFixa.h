@@ -1,0 +1,46 @@
+#pragma once
+// A box source that hands out the readings a test gives it, one per turn, and then waits for the
+// stop like a reader with no box in front of it.
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <mutex>
+
+#include "station/FonteLeitura.h"
+
+class FonteFixa : public station::FonteLeitura {
+public:
+    explicit FonteFixa(QStringList leituras = {}) : leituras_(std::move(leituras)) {}
+
+    void adicionar(const QString& leitura) {
+        std::lock_guard lock(mutex_);
+        leituras_.append(leitura);
+        mudou_.notify_all();
+    }
+
+    QString GetValue(station::EstadoLeitura& t, std::stop_token parar,
+                     const std::function<void()>& sincronizar) override {
+        t.vERRO.clear();
+        std::unique_lock lock(mutex_);
+        mudou_.wait(lock, parar, [this] { return !leituras_.isEmpty(); });
+        if (leituras_.isEmpty()) return {};
+        if (sincronizar) sincronizar();
+        return leituras_.takeFirst();
+    }
+
+    void responder(station::EstadoLeitura&, const QString& resposta) override {
+        std::lock_guard lock(mutex_);
+        respostas.append(resposta);
+    }
+    bool lembraLeituraAnterior() const override { return lembra; }
+    bool exigeQuantidadePecas() const override { return exigePecas; }
+
+    QStringList respostas;
+    bool lembra = false;
+    bool exigePecas = false;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any mudou_;
+    QStringList leituras_;
+};
