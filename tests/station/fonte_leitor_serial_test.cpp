@@ -1,0 +1,142 @@
+// The serial station's source on the demo plant, with the bar-code reader and the scale on
+// pseudo-terminals: the set-up opens both from the station's parameters, a reader code is taken
+// once, and the weighing window gives the reading its weight in grams, or no weight.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+
+#include "platform/Exceptions.h"
+#include "platform/MessageService.h"
+#include "station/ErrosCaixa.h"
+#include "station/FonteLeitorSerial.h"
+#include "support/EstacaoFixture.h"
+#include "support/PseudoTerminal.h"
+#include "support/WorkerLoop.h"
+
+namespace {
+
+const QString kCodigo = QStringLiteral("0000101010000100001R10010");
+
+class FonteLeitorSerialTest : public EstacaoFixture {
+protected:
+    void SetUp() override {
+        for (const char* nome : {"ESTEIRA_SERIAL_DIR", "TMPDIR", "ClientName"})
+            guardados_.emplace_back(nome, qgetenv(nome), qEnvironmentVariableIsSet(nome));
+        QDir().mkpath(pasta.path("dev"));
+        QDir().mkpath(pasta.path("tmp"));
+        qputenv("ESTEIRA_SERIAL_DIR", pasta.path("dev").toUtf8());
+        qputenv("TMPDIR", pasta.path("tmp").toUtf8());
+        qputenv("ClientName", "ESTEIRA-DEMO");
+        platform::clearRecordedMessages();
+        EstacaoFixture::SetUp();
+        // A short weighing window keeps the test quick; the window's length is the line's.
+        plant.exec("update korva_pcp.linha_producao set timeout_pesagem = 400 where id_linha_producao = 1");
+    }
+    void TearDown() override {
+        fonte.reset();
+        dono.reset();
+        for (const auto& [nome, valor, definido] : guardados_)
+            definido ? qputenv(nome, valor) : qunsetenv(nome);
+    }
+
+    // The scale on COM3: frames of the demo model every 50 ms, or nothing.
+    void balanca(const QByteArray& quadro) {
+        QFile script(pasta.path("balanca.sh"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("while :; do printf '" + quadro + "\\r'; sleep 0.05; done\n");
+        script.close();
+        com3 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM3",
+                                                quadro.isEmpty() ? QString() : "EXEC:/bin/sh " + script.fileName());
+        ASSERT_TRUE(com3->ready());
+    }
+    void configurar() {
+        com2 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM2");
+        ASSERT_TRUE(com2->ready());
+        dono = std::make_unique<QObject>();
+        fonte = station::FonteLeitorSerial::configurar(*t, dono.get());
+    }
+    // The reader sends a code; GetValue takes it on a worker while this thread serves the devices.
+    QString ler(const QByteArray& codigo) {
+        com2->send(codigo + "\r");
+        QString leitura;
+        runOnWorker([&] { leitura = fonte->GetValue(*t, {}, [this] { ++sincronizados; }); });
+        return leitura;
+    }
+
+    TempDir pasta;
+    std::unique_ptr<QObject> dono;  // the window: the devices are its children
+    std::unique_ptr<PseudoTerminal> com2, com3;
+    std::unique_ptr<station::FonteLeitorSerial> fonte;
+    int sincronizados = 0;
+
+private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> guardados_;
+};
+
+TEST_F(FonteLeitorSerialTest, TheSetUpOpensTheReaderAndTheDefaultScaleOfTheStation) {
+    balanca("ST,0021500kg");
+    configurar();
+    ASSERT_TRUE(fonte->ComPortLeitor()->connected());
+    ASSERT_NE(fonte->ComPortBalanca(), nullptr);
+    EXPECT_TRUE(fonte->ComPortBalanca()->connected());
+    EXPECT_EQ(fonte->ComPortBalanca()->port(), "COM3");
+    EXPECT_EQ(fonte->quantidadeBalancas(), 1);
+    // The demo scale's frames end with CR and have no start character.
+    EXPECT_EQ(fonte->DataPacketBalanca()->stopString(), "\r");
+    EXPECT_TRUE(fonte->DataPacketBalanca()->startString().isEmpty());
+}
+
+TEST_F(FonteLeitorSerialTest, AStationWithoutScalesIsRefusedWithTheOperatorTold) {
+    plant.exec("delete from korva_pcp.parametro_balanca_item");
+    com2 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM2");
+    QObject janelaSemBalanca;
+    EXPECT_THROW(station::FonteLeitorSerial::configurar(*t, &janelaSemBalanca), platform::SilentAbort);
+    ASSERT_EQ(platform::recordedMessages().size(), 1u);
+    EXPECT_EQ(platform::recordedMessages().front().text,
+              QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+}
+
+TEST_F(FonteLeitorSerialTest, ReaderCodeAndWeighingGiveTheReadingOrTheBoxError) {
+    struct Caso {
+        const char* what;
+        QByteArray quadro;  // what the scale keeps sending; empty: a silent scale
+        QByteArray codigo;
+        QString leitura;
+        QString erro;
+        bool pesou;
+    } casos[] = {
+        {"a good box", "ST,0021500kg", kCodigo.toLatin1(), kCodigo + "21500g", "", true},
+        {"a code one character short", "ST,0021500kg", kCodigo.left(24).toLatin1(), station::kLeituraZerada,
+         station::kErro0019 + ": " + kCodigo.left(24), false},
+        {"a pre-label that does not exist", "ST,0021500kg", "0000101010000999999R10010", "0000101010000999999R10010",
+         station::kErro0004, false},
+        {"a silent scale", "", kCodigo.toLatin1(), kCodigo, station::kErro0002, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        balanca(c.quadro);
+        configurar();
+        sincronizados = 0;
+        const QString leitura = ler(c.codigo);
+        EXPECT_EQ(leitura, c.leitura);
+        EXPECT_EQ(t->vERRO, c.erro);
+        // The window is told "reading weight" only when a weighing starts.
+        EXPECT_EQ(sincronizados, c.pesou ? 1 : 0);
+        fonte.reset();
+        dono.reset();
+        com2.reset();
+        com3.reset();
+    }
+}
+
+TEST_F(FonteLeitorSerialTest, AWeightFromBeforeTheWindowIsNoWeightForTheBox) {
+    balanca("");
+    configurar();
+    // A frame left from the previous box: the window starts without it.
+    correio.vRetornoComPortBalanca.set("ST,0021500kg");
+    ler(kCodigo.toLatin1());
+    EXPECT_EQ(t->vERRO, station::kErro0002);
+}
+
+}  // namespace
