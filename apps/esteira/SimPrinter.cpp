@@ -2,18 +2,14 @@
 // style). Every connection is one label: stored byte for byte in its own file and reported on
 // stdout with one line. The first line on stdout names the address it listens on.
 #include <QDir>
-#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextStream>
 
-#include <memory>
-#include <set>
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "SimImpressora.h"
 #include "SimLineSession.h"
 
 namespace esteira {
@@ -58,58 +54,6 @@ Opcoes lerOpcoes(const CommandLine& linha) {
     return o;
 }
 
-QString enderecoTexto(const QHostAddress& a, quint16 porta) {
-    const QString h = a.protocol() == QAbstractSocket::IPv6Protocol ? "[" + a.toString() + "]" : a.toString();
-    return h + ":" + QString::number(porta);
-}
-
-// One label in progress: the connection and, with --out, its file. Labels are numbered in the
-// order their data starts to arrive; a connection that brings nothing (a probe) is no label.
-class Recepcao : public QObject {
-public:
-    Recepcao(QTcpSocket* socket, int* contador, const QString& pasta, QObject* parent)
-        : QObject(parent), socket_(socket), contador_(contador), pasta_(pasta) {
-        socket_->setParent(this);
-        origem_ = enderecoTexto(socket_->peerAddress(), socket_->peerPort());
-    }
-
-    // Stores what arrived; false when the file cannot be written.
-    bool receber() {
-        const QByteArray dados = socket_->readAll();
-        if (dados.isEmpty()) return true;
-        if (numero_ == 0) {
-            numero_ = ++*contador_;
-            if (!pasta_.isEmpty()) {
-                arquivo_.setFileName(QDir(pasta_).filePath(QString("label-%1.prn").arg(numero_, 4, 10, QChar('0'))));
-                if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-            }
-        }
-        bytes_ += dados.size();
-        return !arquivo_.isOpen() || arquivo_.write(dados) == dados.size();
-    }
-
-    // Ends the label; its line, or empty when the connection brought nothing.
-    QString concluir() {
-        receber();
-        arquivo_.close();
-        if (numero_ == 0) return {};
-        QString linha = QString("label %1: %2 bytes from %3").arg(numero_).arg(bytes_).arg(origem_);
-        if (!arquivo_.fileName().isEmpty()) linha += " -> " + arquivo_.fileName();
-        return linha;
-    }
-
-    QTcpSocket* socket() const { return socket_; }
-
-private:
-    QTcpSocket* socket_;
-    int* contador_;
-    QString pasta_;
-    QString origem_;
-    QFile arquivo_;
-    int numero_ = 0;
-    qint64 bytes_ = 0;
-};
-
 }  // namespace
 
 int runSimPrinter(const QStringList& args) {
@@ -128,45 +72,21 @@ int runSimPrinter(const QStringList& args) {
     }
     SimLoop laco;
 
-    QTcpServer servidor;
-    if (!servidor.listen(opcoes.host, opcoes.porta)) {
+    SimImpressora impressora(opcoes.pasta);
+    if (!impressora.escutar(opcoes.host, opcoes.porta)) {
         err << "esteira sim printer: cannot listen on " << enderecoTexto(opcoes.host, opcoes.porta) << ": "
-            << servidor.errorString() << "\n";
+            << impressora.erro() << "\n";
         return 1;
     }
-    out << "listening on " << enderecoTexto(servidor.serverAddress(), servidor.serverPort()) << Qt::endl;
-
-    int etiquetas = 0;
-    std::set<Recepcao*> abertas;
-    const auto terminar = [&](Recepcao* r) {
-        if (abertas.erase(r) == 0) return;
-        const QString linha = r->concluir();
-        if (!linha.isEmpty()) out << linha << Qt::endl;
-        r->deleteLater();
-    };
-    QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = servidor.nextPendingConnection()) {
-            auto* r = new Recepcao(socket, &etiquetas, opcoes.pasta, &servidor);
-            abertas.insert(r);
-            QObject::connect(socket, &QTcpSocket::readyRead, r, [r, &err] {
-                if (!r->receber()) err << "esteira sim printer: cannot store a label" << Qt::endl;
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, r, [r, &terminar] { terminar(r); });
-            // Data may have arrived, or the peer may have gone, before the signals were connected.
-            if (socket->bytesAvailable() > 0) r->receber();
-            if (socket->state() == QAbstractSocket::UnconnectedState) terminar(r);
-        }
-    });
+    out << "listening on " << impressora.endereco() << Qt::endl;
+    QObject::connect(&impressora, &SimImpressora::etiqueta, [&out](const QString& linha) { out << linha << Qt::endl; });
+    QObject::connect(&impressora, &SimImpressora::falha,
+                     [&err](const QString& m) { err << "esteira sim printer: " << m << Qt::endl; });
 
     laco.exec();
 
-    servidor.close();
-    // Labels still arriving when asked to stop are kept as far as they came.
-    for (Recepcao* r : std::set<Recepcao*>(abertas)) {
-        QObject::disconnect(r->socket(), nullptr, r, nullptr);
-        terminar(r);
-    }
-    out << "stopped, labels received: " << etiquetas << Qt::endl;
+    impressora.fechar();
+    out << "stopped, labels received: " << impressora.etiquetas() << Qt::endl;
     return 0;
 }
 
