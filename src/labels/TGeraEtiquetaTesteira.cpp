@@ -140,6 +140,8 @@ void TGeraEtiquetaTesteira::atualizarTela() {
 
 void TGeraEtiquetaTesteira::confirmarPesagem() {
     if (validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira)) {
+        // The pause only keeps the caller's panel in sight: without one it would just hold the line.
+        if (etiqueta.pnlConfirmaPesagem.isNull()) return;
         platform::synchronize([this] { screen::MostrarConfirmacaoPesagem(etiqueta); });
         waitFor(steps_->tempoConfirmacao());
         platform::synchronize([this] { screen::OcultarConfirmacaoPesagem(etiqueta); });

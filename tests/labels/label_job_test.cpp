@@ -199,6 +199,29 @@ TEST(LabelJob, AValidLabelFlashesTheConfirmationPanelEvenWithoutPrinting) {
     EXPECT_TRUE(job->etiqueta.retornoValidacaoTesteira);
 }
 
+TEST(LabelJob, TheJobPausesForTheConfirmationPanelOnlyWhenItHasOne) {
+    struct Caso {
+        const char* what;
+        bool painel;
+        QStringList eventos;
+    } casos[] = {
+        {"with the caller's panel: shown for the whole pause", true, {"show", "pausa", "hide"}},
+        {"without a panel: no pause", false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        ScreenProbe probe;
+        labels::TEtiqueta etq = portJob(1);
+        if (c.painel) etq.pnlConfirmaPesagem = &probe.panel;
+        auto steps = std::make_shared<FakeSteps>();
+        // Recorded on the main thread, in order with the panel's own events.
+        steps->onPausa = [&probe] { platform::synchronize([&probe] { probe.panelEvents << "pausa"; }); };
+        auto job = runJob(etq, steps);
+        EXPECT_EQ(probe.panelEvents, c.eventos);
+        EXPECT_TRUE(job->etiqueta.retornoValidacaoTesteira);
+    }
+}
+
 TEST(LabelJob, AStepThatThrowsEndsTheJobAndReleasesThePrintLock) {
     labels::TEtiqueta etq = portJob(3);
     auto steps = std::make_shared<FakeSteps>();

@@ -39,7 +39,12 @@ struct FakeSteps : labels::JobSteps {
     void AtualizarPrateleira(labels::JobContext&) override { record("prateleira"); }
     void MarcarSegundaVia(labels::JobContext&) override { record("marcar2via"); }
     void DesmarcarSegundaVia(labels::JobContext&) override { record("desmarcar2via"); }
-    std::chrono::milliseconds tempoConfirmacao() const override { return std::chrono::milliseconds(1); }
+    // Called each time the job pauses for its confirmation panel, right before the pause.
+    std::function<void()> onPausa;
+    std::chrono::milliseconds tempoConfirmacao() const override {
+        if (onPausa) onPausa();
+        return std::chrono::milliseconds(1);
+    }
     bool ImprimirLayout(labels::JobContext& job, bool secundario) override {
         record(secundario ? "secundario" : "primario");
         const bool ok = onImprimir ? onImprimir(job, secundario) : true;
