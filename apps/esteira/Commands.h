@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QStringList>
 
 namespace esteira {
@@ -17,8 +18,16 @@ struct HostOptions {
     QString db;      // the demo database when not given
     QString module;  // empty: $ESTEIRA_MODULE, else beside the program in the build tree
     int modal = 1;
-    double seconds = -1;  // close the station after this long; negative: never
+    double seconds = -1;  // close the station (headless: stop it) after this long; negative: never
     bool help = false;    // --help: print the usage and do nothing else
+    int line = -1;        // --line ID: the production line to select; -1: the window's first
+    QDate date;           // --date dd/mm/yyyy: the production date; null: the window's
+    bool start = false;   // --start: press "Iniciar" once the window is open
+    bool headless = false;  // --headless: offscreen, stop after --boxes or --seconds, print a summary
+    int boxes = -1;       // --boxes N
+    QString log;          // --log FILE: the station log at the end of a headless run
+    bool faults = false;  // demo: mix failing boxes into the simulated ones
+    bool demoLine = false;  // demo: simulate the serial line's reader, scale and printer
 };
 HostOptions parseHostOptions(const QStringList& args);
 int runHost(const HostOptions& options);

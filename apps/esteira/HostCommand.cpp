@@ -9,6 +9,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DemoLinhaSerial.h"
+#include "ExecucaoAutomatica.h"
 #include "PlantFile.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
@@ -18,9 +20,18 @@ namespace esteira {
 namespace {
 
 const char* kRunUsage =
-    "usage: esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
+    "usage: esteira run [--db FILE] [--line ID] [--date dd/mm/yyyy] [--start] [--headless]\n"
+    "                   [--boxes N | --seconds S] [--log FILE] [--modal 0|1] [--module PATH]\n"
     "  The suite's host: opens the plant database FILE (the demo database when not given), loads\n"
     "  the station module, hands it the connection and opens the station window.\n"
+    "  --line ID      selects the production line ID in the window\n"
+    "  --date D       sets the production date (dd/mm/yyyy)\n"
+    "  --start        presses \"Iniciar\" once the window is open\n"
+    "  --headless     offscreen and unattended (needs --start): modal messages are answered with\n"
+    "                 their default button and logged; after --boxes N boxes or --seconds S the\n"
+    "                 host presses \"Parar\", waits for the reader thread and prints a summary whose\n"
+    "                 last line is one JSON object\n"
+    "  --log FILE     writes the station log to FILE at the end of a headless run\n"
     "  --modal 0|1    1 (default): the window is modal; 0: the host keeps its own event loop\n"
     "  --seconds S    closes the station after S seconds (for trials)\n"
     "  --module PATH  the module to load ($ESTEIRA_MODULE, else the one of the build tree)\n"
@@ -56,7 +67,10 @@ void writeSessionParams(sql::Connection& c, const QString& db) {
 HostOptions parseHostOptions(const QStringList& args) {
     const CommandLine line(args, {CommandLine::valued("db", "FILE"), CommandLine::valued("module", "PATH"),
                                   CommandLine::valued("modal", "0|1"), CommandLine::valued("seconds", "S"),
-                                  CommandLine::help()});
+                                  CommandLine::valued("line", "ID"), CommandLine::valued("date", "dd/mm/yyyy"),
+                                  CommandLine::flag({"start"}), CommandLine::flag({"headless"}),
+                                  CommandLine::valued("boxes", "N"), CommandLine::valued("log", "FILE"),
+                                  CommandLine::flag({"faults"}), CommandLine::help()});
     HostOptions o;
     o.help = line.has("help");
     if (o.help) return o;
@@ -75,6 +89,21 @@ HostOptions parseHostOptions(const QStringList& args) {
         if (!ok || !(o.seconds >= 0) || o.seconds > 24 * 3600)
             throw UsageError{"--seconds takes a number of seconds from 0 to 86400"};
     }
+    if (line.has("line")) o.line = static_cast<int>(line.integer("line", -1, 0, 999999999));
+    if (line.has("date")) {
+        o.date = QDate::fromString(line.text("date"), QStringLiteral("dd/MM/yyyy"));
+        if (!o.date.isValid()) throw UsageError{"--date takes a date as dd/mm/yyyy, got \"" + line.text("date") + "\""};
+    }
+    o.start = line.has("start");
+    o.headless = line.has("headless");
+    if (line.has("boxes")) o.boxes = static_cast<int>(line.integer("boxes", -1, 1, 100000000));
+    if (line.has("log")) {
+        o.log = line.text("log");
+        if (o.log.isEmpty()) throw UsageError{"--log wants a file name"};
+    }
+    o.faults = line.has("faults");
+    if (line.has("boxes") && line.has("seconds")) throw UsageError{"--boxes and --seconds do not go together"};
+    if ((o.boxes > 0 || line.has("log")) && !o.headless) throw UsageError{"--boxes and --log belong to --headless runs"};
     return o;
 }
 
@@ -84,6 +113,8 @@ int runHostCommand(const QStringList& args) {
         QTextStream(stdout) << kRunUsage;
         return 0;
     }
+    if (o.faults) throw UsageError{"--faults belongs to \"esteira demo\""};
+    if (o.headless && !o.start) throw UsageError{"--headless needs --start"};
     return runHost(o);
 }
 
@@ -98,17 +129,40 @@ int runHost(const HostOptions& o) {
     auto libExit = reinterpret_cast<LibExitFn>(module.resolve("LibExit"));
     if (!dbSync || !open || !libExit) throw sql::Error("O módulo não exporta DBSync, Ex_F_ProducaoAutomatizada e LibExit.");
 
-    if (o.seconds >= 0)
+    if (o.seconds >= 0 && !o.headless)
         QTimer::singleShot(static_cast<int>(o.seconds * 1000), qApp, [] { QApplication::closeAllWindows(); });
     dbSync(nullptr, conn.get(), nullptr);
-    open(nullptr, o.modal);
+
+    // The serial line's devices of the demo, made before the station opens its ports.
+    std::unique_ptr<DemoLinhaSerial> demo;
+    if (o.demoLine) {
+        demo = std::make_unique<DemoLinhaSerial>(*conn, o.faults);
+        demo->iniciar();
+        QTextStream(stdout) << "demo line: reader COM2, scale COM3, printer storing labels in "
+                            << demo->pastaEtiquetas() << Qt::endl;
+    }
+    OpcoesEstacao opcoes;
+    opcoes.linha = o.line;
+    opcoes.data = o.date;
+    opcoes.iniciar = o.start;
+    opcoes.headless = o.headless;
+    opcoes.caixas = o.boxes;
+    opcoes.segundos = o.headless ? o.seconds : -1;
+    opcoes.log = o.log;
+    ExecucaoAutomatica execucao(*conn, opcoes, demo.get());
+    // Runs once the window is open, also inside a modal window's own loop.
+    QTimer::singleShot(0, qApp, [&execucao] {
+        if (!execucao.comecar()) QApplication::closeAllWindows();
+    });
+    open(nullptr, o.headless ? 0 : o.modal);
     int rc = 0;
     // On the non-modal path the host keeps its event loop until the station window closes.
-    if (o.modal == 0 && !QApplication::topLevelWidgets().isEmpty()) {
+    if ((o.modal == 0 || o.headless) && !QApplication::topLevelWidgets().isEmpty()) {
         QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
         rc = QApplication::exec();
     }
     libExit();
+    if (o.headless) return execucao.concluida() ? 0 : std::max(1, execucao.codigoSaida());
     return rc;
 }
 

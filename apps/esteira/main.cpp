@@ -15,8 +15,8 @@ const char* kUsage =
     "usage: esteira COMMAND ...   (esteira COMMAND --help tells more)\n"
     "  esteira db init FILE [--demo] [--force]\n"
     "  esteira db query FILE \"SQL\" [name[:type]=value ...]\n"
-    "  esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH]\n"
-    "  esteira demo [--db FILE] [--modal 0|1] [--seconds S]\n"
+    "  esteira run [--db FILE] [--line ID] [--date D] [--start] [--headless] [--boxes N|--seconds S]\n"
+    "  esteira demo [--start] [--faults] [--headless --boxes N] [--db FILE]\n"
     "  esteira sim scale|reader|printer [options]   (esteira sim KIND --help)\n"
     "  esteira dialog error-table|search [options]  (esteira dialog KIND --help)\n"
     "  esteira --version\n"
@@ -42,6 +42,13 @@ int run(int argc, char** argv) {
     // tool runs without a display.
     const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool host = (first == "run" || first == "demo" || first == "dialog") && !asksForHelp(argc, argv);
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) headless = headless || QByteArray(argv[i]) == "--headless";
+    if (host && headless) {
+        // Unattended: no window on any display, modal messages answered and logged.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("ESTEIRA_NONINTERACTIVE", "1");
+    }
     if (host && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // Without a display the window system would abort the program: run offscreen instead.

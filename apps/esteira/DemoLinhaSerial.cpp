@@ -1,0 +1,92 @@
+#include "DemoLinhaSerial.h"
+
+#include <stdexcept>
+
+#include "SimReaderCodes.h"
+#include "sql/Connection.h"
+
+namespace esteira {
+
+namespace {
+
+// One failing box in every four, cycling through these kinds.
+enum class Falha { PreEtiquetaInexistente, PreEtiquetaUsada, CodigoCurto, Pesada, Leve };
+constexpr Falha kFalhas[] = {Falha::PreEtiquetaInexistente, Falha::Pesada, Falha::PreEtiquetaUsada, Falha::Leve,
+                             Falha::CodigoCurto};
+
+}  // namespace
+
+DemoLinhaSerial::DemoLinhaSerial(sql::Connection& conexao, bool falhas, QObject* parent)
+    : QObject(parent), conexao_(conexao), falhas_(falhas) {
+    formato_.end = "\r";
+    quadros_.setInterval(100);
+    connect(&quadros_, &QTimer::timeout, this, &DemoLinhaSerial::enviarQuadro);
+}
+
+DemoLinhaSerial::~DemoLinhaSerial() {
+    quadros_.stop();
+    if (impressora_) impressora_->fechar();
+}
+
+void DemoLinhaSerial::iniciar() {
+    if (!portas_.isValid() || !etiquetas_.isValid()) throw std::runtime_error("cannot create the demo's folders");
+    // The station finds COM2 and COM3 in this folder.
+    qputenv("ESTEIRA_SERIAL_DIR", portas_.path().toUtf8());
+    leitor_ = std::make_unique<SimLinePty>(QStringLiteral("COM2"));
+    balanca_ = std::make_unique<SimLinePty>(QStringLiteral("COM3"));
+    impressora_ = std::make_unique<SimImpressora>(etiquetas_.path());
+    if (!impressora_->escutar(QHostAddress(QHostAddress::LocalHost), 0))
+        throw std::runtime_error(("the demo printer cannot listen: " + impressora_->erro()).toStdString());
+    conexao_.execute(QStringLiteral("update korva_pcp.parametro_balanca set porta_impressora_1 = :porta "
+                                    "where estacao = 'ESTEIRA-DEMO'"),
+                     {{QStringLiteral("porta"), QStringLiteral("tcp://") + impressora_->endereco()}});
+    carregarCaixas();
+    quadros_.start();
+}
+
+// The unused pre-labels of the serial line, each with its product and a weight its order takes.
+void DemoLinhaSerial::carregarCaixas() {
+    const sql::ResultSet rs = conexao_.execute(QStringLiteral(
+        "select pe.id_pre_etiqueta, p.codigo_produto, p.peso_bruto "
+        "  from korva_pcp.pre_etiqueta pe "
+        "  join korva_ven.produto p on p.sequencial_produto = pe.sequencial_produto "
+        " where pe.id_linha_producao = 1 and pe.peso_liquido is null "
+        "   and not exists (select 1 from korva_pcp.producao_automatica pa "
+        "                    where pa.id_pre_etiqueta = pe.id_pre_etiqueta) "
+        " order by pe.id_pre_etiqueta"), {});
+    for (const auto& r : rs.rows) caixas_.push_back({r[0].toInt(), r[1].toInt(), r[2].toDouble()});
+}
+
+void DemoLinhaSerial::enviarQuadro() {
+    if (balanca_) balanca_->send(simScaleFrame(formato_, pesoAtual_, true));
+}
+
+void DemoLinhaSerial::proximaCaixa() {
+    if (proxima_ >= caixas_.size()) return;
+    const Caixa caixa = caixas_[proxima_];
+    SimReaderFields campos;
+    campos.product = caixa.produto;
+    campos.preLabel = caixa.preEtiqueta;
+    campos.pieces = 1;
+    double peso = caixa.peso;
+    QByteArray codigo;
+    const bool falha = falhas_ && ++enviadas_ % 4 == 0;
+    if (falha) {
+        switch (kFalhas[(enviadas_ / 4 - 1) % std::size(kFalhas)]) {
+            case Falha::PreEtiquetaInexistente: campos.preLabel = 9999999; break;
+            case Falha::PreEtiquetaUsada: campos.preLabel = ultimaPreEtiqueta_; break;
+            case Falha::Pesada: peso *= 2; ++proxima_; break;
+            case Falha::Leve: peso *= 0.3; ++proxima_; break;
+            case Falha::CodigoCurto: codigo = simReaderCode(campos).left(24); break;
+        }
+    } else {
+        ++proxima_;
+        ultimaPreEtiqueta_ = caixa.preEtiqueta;
+    }
+    if (codigo.isEmpty()) codigo = simReaderCode(campos);
+    pesoAtual_ = peso;
+    enviarQuadro();
+    leitor_->send(codigo + "\r");
+}
+
+}  // namespace esteira

@@ -1,0 +1,154 @@
+#include "ExecucaoAutomatica.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextStream>
+
+#include "DemoLinhaSerial.h"
+#include "sql/Connection.h"
+#include "station/TF_ProducaoAutomatizada.h"
+
+namespace esteira {
+
+namespace {
+
+const QString kCaixaGerada = QStringLiteral("Gerado Lote Entrada");
+
+}  // namespace
+
+QString ResumoCaixas::json(double msPorCaixa) const {
+    QString falhasJson;
+    for (const auto& [codigo, n] : falhas) {
+        if (!falhasJson.isEmpty()) falhasJson += ',';
+        falhasJson += QStringLiteral("\"%1\":%2").arg(codigo).arg(n);
+    }
+    return QStringLiteral("{\"boxes\":%1,\"good\":%2,\"failed\":{%3},\"labels\":%4,\"ms_per_box\":%5}")
+        .arg(caixas)
+        .arg(boas)
+        .arg(falhasJson)
+        .arg(boas)
+        .arg(QString::number(msPorCaixa, 'f', 1));
+}
+
+ResumoCaixas resumirDiario(sql::Connection& c, double desde) {
+    const sql::ResultSet rs = c.execute(
+        QStringLiteral("select mensagem_erro, id_lote_entrada from korva_pcp.producao_automatica "
+                       "where id_producao_automatica > :desde order by id_producao_automatica"),
+        {{QStringLiteral("desde"), desde}});
+    ResumoCaixas r;
+    int gravadas = 0;
+    int falhasEtiqueta = 0;  // rows of boxes recorded and then not labelled
+    for (const auto& linha : rs.rows) {
+        const QString m = linha[0].toString().trimmed();
+        if (m == kCaixaGerada) {
+            ++gravadas;
+        } else if (m.startsWith(QLatin1String("ERROR_"))) {
+            const QString codigo = m.left(10);
+            // A recorded box whose label failed leaves two such rows after its own.
+            if (codigo == QLatin1String("ERROR_9992") && !linha[1].isNull())
+                ++falhasEtiqueta;
+            else
+                ++r.falhas[codigo];
+        }
+    }
+    const int semEtiqueta = falhasEtiqueta / 2;
+    if (semEtiqueta > 0) r.falhas[QStringLiteral("ERROR_9992")] += semEtiqueta;
+    r.boas = gravadas - semEtiqueta;
+    r.caixas = r.boas;
+    for (const auto& [codigo, n] : r.falhas) r.caixas += n;
+    return r;
+}
+
+ExecucaoAutomatica::ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinhaSerial* demo)
+    : conexao_(conexao), opcoes_(std::move(opcoes)), demo_(demo) {
+    relogio_.setInterval(50);
+    connect(&relogio_, &QTimer::timeout, this, &ExecucaoAutomatica::acompanhar);
+}
+
+bool ExecucaoAutomatica::comecar() {
+    QTextStream err(stderr);
+    station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
+    if (!janela) {
+        err << "esteira: the station window is not open\n";
+        codigo_ = 1;
+        return false;
+    }
+    if (opcoes_.linha >= 0 && !janela->selecionarLinha(opcoes_.linha)) {
+        err << "esteira: line " << opcoes_.linha << " is not among the station's lines for this user\n";
+        codigo_ = 1;
+        return false;
+    }
+    if (opcoes_.data.isValid()) janela->definirData(opcoes_.data);
+    const sql::ResultSet rs =
+        conexao_.execute(QStringLiteral("select max(id_producao_automatica) from korva_pcp.producao_automatica"), {});
+    base_ = rs.rows.empty() ? 0 : rs.rows.front().front().toDouble();
+    decorrido_.start();
+    if (opcoes_.iniciar) {
+        janela->btnInicioClick();
+        if (!janela->executando()) {
+            err << "esteira: the station did not start: " << janela->status() << "\n";
+            codigo_ = 1;
+            if (opcoes_.headless) return false;
+        }
+    }
+    relogio_.start();
+    return true;
+}
+
+void ExecucaoAutomatica::acompanhar() {
+    station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
+    if (!janela) {
+        relogio_.stop();
+        return;
+    }
+    const bool rodando = janela->threadLeitura() != nullptr;
+    const ResumoCaixas resumo = resumirDiario(conexao_, base_);
+    if (resumo.caixas != caixasVistas_) {
+        caixasVistas_ = resumo.caixas;
+        msUltimaCaixa_ = mudouEm_ = decorrido_.elapsed();
+    }
+    // The simulated conveyor brings the next box once the station waits again: a code read
+    // while it still works on the last box would be dropped with that box's reading.
+    if (demo_ && rodando && !parando_ && enviadoApos_ != caixasVistas_ && decorrido_.elapsed() - mudouEm_ >= 150 &&
+        janela->status().startsWith(QStringLiteral("ERP Disponível"))) {
+        enviadoApos_ = caixasVistas_;
+        demo_->proximaCaixa();
+    }
+    if (!opcoes_.headless) return;
+    const bool limiteCaixas = opcoes_.caixas >= 0 && resumo.caixas >= opcoes_.caixas;
+    const bool limiteTempo = opcoes_.segundos >= 0 && decorrido_.elapsed() >= opcoes_.segundos * 1000;
+    if (!parando_ && (limiteCaixas || limiteTempo || !rodando)) parar();
+    if (parando_ && !janela->threadLeitura()) concluir();
+}
+
+void ExecucaoAutomatica::parar() {
+    parando_ = true;
+    station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
+    if (janela && janela->executando()) janela->btnInicioClick();
+}
+
+void ExecucaoAutomatica::concluir() {
+    relogio_.stop();
+    const ResumoCaixas resumo = resumirDiario(conexao_, base_);
+    station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
+    if (!opcoes_.log.isEmpty() && janela) {
+        QFile arquivo(opcoes_.log);
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            if (auto* memo = janela->findChild<QPlainTextEdit*>(QStringLiteral("mmMonitorar")))
+                arquivo.write(memo->toPlainText().toUtf8() + "\n");
+        } else {
+            QTextStream(stderr) << "esteira: cannot write the log " << opcoes_.log << "\n";
+        }
+    }
+    const double ms = resumo.caixas > 0 ? static_cast<double>(msUltimaCaixa_) / resumo.caixas : 0;
+    QTextStream out(stdout);
+    out << "boxes: " << resumo.caixas << ", good: " << resumo.boas;
+    for (const auto& [codigo, n] : resumo.falhas) out << ", " << codigo << ": " << n;
+    out << "\n" << resumo.json(ms) << Qt::endl;
+    concluida_ = true;
+    if (janela) janela->close();
+    QApplication::closeAllWindows();
+}
+
+}  // namespace esteira

@@ -1,0 +1,72 @@
+#pragma once
+// Drives an open station window as an operator would, for unattended runs and the demo: picks
+// the line and the date, presses "Iniciar", watches the station's journal, feeds the demo's
+// simulated line one box at a time, presses "Parar" after N boxes or S seconds, waits for the
+// reader thread to end and prints the run's summary.
+#include <QDate>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <map>
+
+namespace sql {
+class Connection;
+}
+
+namespace esteira {
+
+class DemoLinhaSerial;
+
+struct OpcoesEstacao {
+    int linha = -1;  // -1: leave the window's choice
+    QDate data;      // null: leave the window's date
+    bool iniciar = false;
+    bool headless = false;
+    int caixas = -1;      // stop after this many boxes; -1: no limit
+    double segundos = -1;  // stop after this long; -1: no limit
+    QString log;  // write the station log here at the end
+};
+
+// What the journal says of the boxes of a run.
+struct ResumoCaixas {
+    int caixas = 0;
+    int boas = 0;
+    std::map<QString, int> falhas;  // "ERROR_0005" -> boxes
+    QString json(double msPorCaixa) const;
+};
+// The journal rows written after row `desde` (rows of a box whose label failed count as one
+// failed box).
+ResumoCaixas resumirDiario(sql::Connection& c, double desde);
+
+class ExecucaoAutomatica : public QObject {
+public:
+    ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinhaSerial* demo);
+    // Prepares and starts the station window that is open now; false (with the reason on
+    // stderr) when it cannot.
+    bool comecar();
+    // Headless runs: true once the run has ended and its summary was printed.
+    bool concluida() const { return concluida_; }
+    int codigoSaida() const { return codigo_; }
+
+private:
+    void acompanhar();
+    void parar();
+    void concluir();
+
+    sql::Connection& conexao_;
+    OpcoesEstacao opcoes_;
+    DemoLinhaSerial* demo_;
+    QTimer relogio_;
+    QElapsedTimer decorrido_;
+    double base_ = 0;
+    int caixasVistas_ = 0;
+    int enviadoApos_ = -1;  // boxes seen when the demo's last box was sent
+    qint64 msUltimaCaixa_ = 0;
+    qint64 mudouEm_ = 0;
+    bool parando_ = false;
+    bool concluida_ = false;
+    int codigo_ = 0;
+};
+
+}  // namespace esteira
