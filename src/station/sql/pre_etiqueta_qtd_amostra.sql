@@ -1,1 +1,4 @@
-select 1 placeholder from dual
+select /*PRG #8214*/ count(*) qtd_amostras
+  from korva_pcp.pre_etiqueta pe
+ where pe.id_lote_separacao = :id_lote_separacao
+   and pe.amostra = 'S'

@@ -1,0 +1,1 @@
+select korva_pcp.sq_producao_automatica.nextval id_producao_automatica from dual
