@@ -161,6 +161,21 @@ UPDATE korva_pcp.esteira_sequence SET value = 106000 WHERE name = 'sq_pre_etique
 UPDATE korva_pcp.esteira_sequence SET value = 5 WHERE name IN ('sq_tabela_pcp', 'sq_historico_horas_tabela_pcp');
 UPDATE korva_pcp.esteira_sequence SET value = 51 WHERE name = 'sq_item_tabela_pcp';
 
+-- Lots with samples on line 1, kept apart from its default boxes: order 5 also makes product 4
+-- for the EU destination (lots of 200 kg, first box and one random box sampled), read from
+-- twenty pre-labels of their own, 109001 to 109020.
+INSERT INTO korva_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,
+    prioridade_producao, quantidade_produzir, tolerancia, tipo_unidade_medida, qtd_minima_pecas, qtd_maxima_pecas,
+    limite_minimo_peso, limite_maximo_peso, dias_validade, id_parametro_lote, id_idioma, id_layout_exp,
+    id_ordem_venda, fator_rastreabilidade_desossa) VALUES
+    (52, 5, 4, 'A', 2, 2000, 0, 'P', 1, 40, 10, 30, 365, 1, 1, 1, 2, 1);
+INSERT INTO korva_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, codigo_empresa, id_linha_producao, sequencial_produto,
+                                    data_criacao, amostra, amostra_automatica, ultima_etiqueta_lote)
+WITH RECURSIVE n(i) AS (SELECT 109001 UNION ALL SELECT i + 1 FROM n WHERE i < 109020)
+SELECT i, printf('%07d', i), 1, 1, 4, (SELECT dia FROM demo_hoje) + 0.2, 'N', 0, 0 FROM n;
+UPDATE korva_pcp.esteira_sequence SET value = 52 WHERE name = 'sq_item_tabela_pcp' AND value < 52;
+UPDATE korva_pcp.esteira_sequence SET value = 109020 WHERE name = 'sq_pre_etiqueta' AND value < 109020;
+
 UPDATE main.esteira_plantdb SET demo_day = (SELECT dia FROM demo_hoje);
 
 DROP TABLE temp.demo_hoje;
