@@ -20,7 +20,8 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    ResultSet run(const std::vector<Value>& values, const QSet<QString>& quoted);
+    // headings: the statement's expression headings when the caller has them already.
+    ResultSet run(const std::vector<Value>& values, const QSet<QString>& quoted, const QStringList* headings = nullptr);
 
 private:
     [[noreturn]] void fail() const;
