@@ -1,0 +1,156 @@
+// The station's own costs, without the weighing window: one box through the reader thread's
+// cycle on the embedded demo plant (box record, journal row and label at a port file), the
+// hand-over of a reader packet to a waiting cycle, and the CPU an idle running station uses.
+// The benchmarks run on a worker thread while the main thread serves the label jobs' screen steps.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/MainThread.h"
+#include "platform/Mailbox.h"
+#include "plantdb/PlantDb.h"
+#include "sql/Connection.h"
+#include "sql/Database.h"
+#include "sql/Query.h"
+#include "station/ContextoEstacao.h"
+#include "station/TThreadLeitura.h"
+#include "support/FonteFixa.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The demo plant in a scratch folder, adopted as the station's database, with order items that
+// never fill up.
+struct Planta {
+    QTemporaryDir pasta;
+    std::shared_ptr<sql::Connection> conexao;
+    std::unique_ptr<sql::Database> banco;
+    station::CaixasCorreio correio;
+    std::atomic<bool> erroThread{false};
+    station::ContextoEstacao janela;
+
+    Planta() {
+        plantdb::registerHooks();
+        const QString arquivo = pasta.filePath("planta.db");
+        plantdb::create(arquivo, true);
+        conexao = sql::Connection::open(sql::ConnectOptions::sqliteFile(arquivo));
+        banco = std::make_unique<sql::Database>(QStringLiteral("Data_Base"));
+        banco->adopt(conexao);
+        conexao->execute("update korva_pcp.item_tabela_pcp set quantidade_produzir = 1000000000", {});
+        sql::Query linha;
+        linha.setSql("select * from korva_pcp.linha_producao where id_linha_producao = 1");
+        linha.open();
+        janela.linha = station::RegistroConsulta::daConsulta(linha);
+        janela.estacao = QStringLiteral("ESTEIRA-DEMO");
+        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", pasta.filePath("etiqueta.prn"));
+        janela.correio = &correio;
+        janela.vErroThread = &erroThread;
+    }
+    ~Planta() { banco->adopt(nullptr); }
+};
+
+QString leitura(qint64 produto, qint64 preEtiqueta) {
+    return QString::number(produto).rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0') +
+           "R1001%21000g";
+}
+
+// One good box per iteration: the reading is handed over ready, so the weighing window is left out.
+void CaixaNoCiclo(benchmark::State& state) {
+    Planta planta;
+    auto fonte = std::make_shared<FonteFixa>();
+    station::TThreadLeitura ciclo(planta.janela, fonte, station::SeparacaoLote::sorteioComSemente(1));
+    const qint64 produtos[] = {10101, 10102, 10103};
+    qint64 preEtiqueta = 100001;
+    int boas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fonte->adicionar(leitura(produtos[(preEtiqueta - 100001) % 3], preEtiqueta));
+        ++preEtiqueta;
+        state.ResumeTiming();
+        ciclo.turno();
+        if (ciclo.vERRO.isEmpty()) ++boas;
+    }
+    state.counters["good"] = boas;
+    state.counters["ms/box"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CaixaNoCiclo)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// From the reader's packet stored in its mailbox to the cycle's wait taking it.
+void PacoteAoCiclo(benchmark::State& state) {
+    platform::Mailbox caixa;
+    std::atomic<Clock::rep> enviadoEm{0};
+    std::vector<double> latencias;
+    std::stop_source parar;
+    std::atomic<int> tomados{0};
+    std::thread ciclo([&] {
+        while (!parar.stop_requested()) {
+            if (!caixa.waitForValue(Clock::time_point::max(), parar.get_token())) continue;
+            caixa.take();
+            const auto agora = Clock::now().time_since_epoch().count();
+            latencias.push_back(static_cast<double>(agora - enviadoEm.load()) / 1e6);
+            ++tomados;
+        }
+    });
+    for (auto _ : state) {
+        const int antes = tomados.load();
+        enviadoEm = Clock::now().time_since_epoch().count();
+        caixa.set(QStringLiteral("0000101010000100001R10010"));
+        while (tomados.load() == antes) std::this_thread::yield();
+    }
+    parar.request_stop();
+    ciclo.join();
+    std::sort(latencias.begin(), latencias.end());
+    state.counters["p50_ms"] = latencias[latencias.size() / 2];
+    state.counters["p99_ms"] = latencias[latencias.size() * 99 / 100];
+}
+BENCHMARK(PacoteAoCiclo)->Iterations(2000);
+
+// A started reader thread with no box in front of its reader, for two seconds.
+void EstacaoOciosa(benchmark::State& state) {
+    Planta planta;
+    for (auto _ : state) {
+        auto fonte = std::make_shared<FonteFixa>();
+        station::TThreadLeitura ciclo(planta.janela, fonte, station::SeparacaoLote::sorteioComSemente(1));
+        rusage antes{};
+        getrusage(RUSAGE_SELF, &antes);
+        const auto inicio = Clock::now();
+        ciclo.start();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        rusage depois{};
+        getrusage(RUSAGE_SELF, &depois);
+        const double parede = std::chrono::duration<double>(Clock::now() - inicio).count();
+        const auto segundos = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        const double cpu = segundos(depois.ru_utime) - segundos(antes.ru_utime) + segundos(depois.ru_stime) -
+                           segundos(antes.ru_stime);
+        state.counters["cpu_%"] = 100.0 * cpu / parede;
+        ciclo.terminateAndJoin();
+    }
+}
+BENCHMARK(EstacaoOciosa)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    int codigo = 0;
+    std::thread trabalho([&] {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        platform::queue([] { QCoreApplication::quit(); });
+    });
+    codigo = QApplication::exec();
+    trabalho.join();
+    return codigo;
+}
