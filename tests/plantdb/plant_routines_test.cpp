@@ -38,7 +38,8 @@ const QSet<QString> kProprioDoOracle = {
     "upper", "lower", "greatest", "least", "count", "sum", "max", "min", "avg", "substr", "length", "trim",
     "ltrim", "rtrim", "replace", "coalesce", "nullif", "abs", "ceil", "floor", "mod", "sign", "power",
     "add_months", "last_day", "months_between", "next_day", "cast", "chr", "ascii", "concat", "initcap",
-    "translate", "sysdate", "systimestamp", "extract", "raise_application_error",
+    "translate", "sysdate", "systimestamp", "extract", "raise_application_error", "row_number", "dense_rank",
+    "rank",
     // types
     "number", "varchar2", "varchar", "char", "nvarchar2", "integer", "raw", "timestamp",
     // keywords
