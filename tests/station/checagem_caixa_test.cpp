@@ -1,0 +1,199 @@
+// The checks of a box against its order item, the closing of a finished item and the product's
+// standard weight.
+#include <gtest/gtest.h>
+
+#include "station/ChecagemCaixa.h"
+#include "station/ErrosCaixa.h"
+#include "station/OrdemProducao.h"
+#include "support/EstacaoFixture.h"
+
+namespace {
+
+class ChecagemCaixaTest : public EstacaoFixture {
+protected:
+    // A box of line 1 through the order lookup, as the cycle hands it to the checks.
+    void carregar(const QString& produto, const QString& pecas, double pesoBruto) {
+        t->LimparLeitura();
+        t->vLinhaProducao = 1;
+        t->vEmpresa = 1;
+        t->Operacao = t->v_origem = "D";
+        t->Origem = "P";
+        t->FCodigoProduto = produto;
+        t->FPecas = pecas;
+        t->vERRO.clear();
+        t->vPesoPadraoReal = 0;
+        t->Q_LinhaProducao.close();
+        t->Q_LinhaProducao.setParam("id_linha_producao", 1);
+        t->Q_LinhaProducao.open();
+        station::CarregarDetalhesProduto(*t, produto);
+        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
+        t->Peso_Gravar = pesoBruto;
+    }
+    void caixaProduzida(int id, int item, double peso, int producao = 1) {
+        plant.exec("insert into korva_pcp.lote_entrada (id_lote_entrada, id_item_tabela_pcp, peso, producao) "
+                   "values (:id, :i, :p, :pr)",
+                   {{"id", id}, {"i", item}, {"p", peso}, {"pr", producao}});
+    }
+    QString situacao(int item) {
+        return plant.one("select situacao from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = :i", {{"i", item}})
+            .toString();
+    }
+};
+
+// Product 10101, item 11: 1 to 40 pieces, 10 to 30 kg net; tare 0.8 kg box + 0.02 kg a piece.
+TEST_F(ChecagemCaixaTest, PiecesAndNetWeight) {
+    struct Caso {
+        const char* what;
+        const char* preparo;
+        const char* pecas;
+        double bruto;
+        const char* erro;
+        double liquido;
+    } casos[] = {
+        {"a good box", "", "10", 21.5, "", 21.5 - 1.0},
+        {"pieces equal to the minimum", "", "01", 21.5, "", 21.5 - 0.82},
+        {"pieces equal to the maximum", "", "40", 21.5, "", 21.5 - 1.6},
+        {"too few pieces", "", "00", 21.5, "ERROR_0011", 21.5},
+        {"too many pieces", "", "41", 21.5, "ERROR_0012", 21.5},
+        {"no maximum: one piece is too many",
+         "update korva_pcp.item_tabela_pcp set qtd_minima_pecas = 0, qtd_maxima_pecas = null", "01", 21.5, "ERROR_0012",
+         21.5},
+        {"no maximum: no pieces pass", "update korva_pcp.item_tabela_pcp set qtd_minima_pecas = 0, qtd_maxima_pecas = null",
+         "00", 21.5, "", 21.5 - 0.8},
+        {"net weight equal to the minimum", "", "10", 11.0, "", 10},
+        {"net weight equal to the maximum", "", "10", 31.0, "", 30},
+        {"net weight below the minimum", "", "10", 10.99, "ERROR_0008", 9.99},
+        {"net weight above the maximum", "", "10", 31.01, "ERROR_0009", 30.01},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        plant.exec("begin transaction");
+        for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
+        carregar("10101", c.pecas, c.bruto);
+        station::ChecarCaixa(*t);
+        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
+        EXPECT_NEAR(t->Peso_Gravar, c.liquido, 1e-9);
+        EXPECT_EQ(t->vPesoPadraoReal, 0);
+        plant.exec("rollback");
+    }
+}
+
+TEST_F(ChecagemCaixaTest, PieceTextThatIsNoNumberIsAGeneralError) {
+    carregar("10101", "01", 21.5);
+    t->FPecas = "1A";
+    EXPECT_ANY_THROW(station::ChecarCaixa(*t));
+}
+
+// Product 10103 at its standard weight 10 kg, accepted from 9.8 to 10.3 kg net; the item's own
+// weight window (10 to 30 kg) does not apply.
+TEST_F(ChecagemCaixaTest, StandardWeightReplacesTheWeighedOne) {
+    plant.exec("update korva_ven.produto set peso_liquido = 10, variacao_peso_padrao_minimo = 0.2, "
+               "variacao_peso_padrao_maximo = 0.3 where sequencial_produto = 3");
+    struct Caso {
+        double liquido;
+        const char* erro;
+        double gravado;
+    } casos[] = {{9.9, "", 10}, {9.8, "", 10}, {10.3, "", 10}, {9.7, "ERROR_0015", 9.7}, {10.4, "ERROR_0015", 10.4}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.liquido);
+        carregar("10103", "01", 0);
+        t->Peso_Gravar = c.liquido + t->p_tara;
+        station::ChecarCaixa(*t);
+        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
+        EXPECT_NEAR(t->Peso_Gravar, c.gravado, 1e-9);
+        EXPECT_NEAR(t->vPesoPadraoReal, c.liquido, 1e-9);
+        EXPECT_NEAR(t->pesopadraoMinimo, 9.8, 1e-9);
+        EXPECT_NEAR(t->pesopadraoMaximo, 10.3, 1e-9);
+    }
+}
+
+// Piece control on (domestic destination): five heads deboned for order 1, factor 1.
+TEST_F(ChecagemCaixaTest, RemainingTraceablePieces) {
+    plant.exec("delete from korva_pec.pesagem_desossa");
+    plant.exec("insert into korva_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso) "
+               "select id_carcaca_pesagem, 1, 7, 120 from korva_pec.carcaca_pesagem where id_carcaca_pesagem <= 5");
+    struct Caso {
+        const char* what;
+        const char* pecas;
+        const char* preparo;
+        const char* erro;
+    } casos[] = {
+        {"pieces equal to the remaining ones", "05", "", ""},
+        {"one piece more", "06", "", "ERROR_0017"},
+        {"piece control off on the line", "06",
+         "update korva_pcp.linha_producao set desativar_controle_pc_produz = 1 where id_linha_producao = 1", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        plant.exec("begin transaction");
+        for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
+        carregar("10101", c.pecas, 21.5);
+        station::ChecarCaixa(*t);
+        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
+        plant.exec("rollback");
+    }
+}
+
+TEST_F(ChecagemCaixaTest, FirstErrorWins) {
+    carregar("10101", "01", 21.5);
+    t->vERRO = station::kErro0005;
+    station::ChecarCaixa(*t);
+    EXPECT_EQ(t->vERRO, station::kErro0005);
+    EXPECT_EQ(t->Peso_Gravar, 21.5);
+}
+
+// The demo's boxes of line 1 pass with the demo scale's 21.5 kg, for every product and up to
+// the pieces the demo's heads allow.
+TEST_F(ChecagemCaixaTest, DemoBoxesOfLineOnePass) {
+    for (const char* produto : {"10101", "10102", "10103"}) {
+        for (const char* pecas : {"01", "03", "40"}) {
+            SCOPED_TRACE(std::string(produto) + " " + pecas);
+            carregar(produto, pecas, 21.5);
+            EXPECT_TRUE(t->utilizaControlePC);
+            station::ChecarCaixa(*t);
+            EXPECT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
+        }
+    }
+}
+
+TEST_F(ChecagemCaixaTest, ItemClosesWhenItsPlanIsMet) {
+    struct Caso {
+        const char* what;
+        const char* unidade;
+        double plano;
+        std::vector<double> caixas;  // kg of the production boxes recorded for item 11
+        bool fechado;
+    } casos[] = {
+        {"kg: 99.5 of 100 stays open", "P", 100, {50, 49.5}, false},
+        {"kg: the next box closes it", "P", 100, {50, 49.5, 20}, true},
+        {"units: one of two boxes", "U", 2, {20}, false},
+        {"units: two of two boxes", "U", 2, {20, 21}, true},
+        {"plan 0 closes at once", "P", 0, {}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        plant.exec("begin transaction");
+        plant.exec("update korva_pcp.item_tabela_pcp set tipo_unidade_medida = :u, quantidade_produzir = :q, "
+                   "tolerancia = 50 where id_item_tabela_pcp = 11",
+                   {{"u", c.unidade}, {"q", c.plano}});
+        int id = 1;
+        for (double kg : c.caixas) caixaProduzida(id++, 11, kg);
+        caixaProduzida(id++, 11, 500, 0);  // not a production box
+        caixaProduzida(id++, 12, 500);  // another item
+        carregar("10101", "01", 21.5);
+        station::VerificaQuantidadeProduzida(*t);
+        EXPECT_EQ(situacao(11), c.fechado ? "C" : "A");
+        EXPECT_EQ(situacao(12), "A");
+        plant.exec("rollback");
+    }
+}
+
+TEST_F(ChecagemCaixaTest, SuggestedStandardWeight) {
+    EXPECT_EQ(station::SugerePesoPadrao(sql::Value("10101")), 18);
+    EXPECT_EQ(station::SugerePesoPadrao(sql::Value(10102)), 20);
+    EXPECT_EQ(station::SugerePesoPadrao(sql::Value("999")), 0);
+    plant.exec("alter table korva_ven.produto rename to produto_renomeado");
+    EXPECT_EQ(station::SugerePesoPadrao(sql::Value("10101")), 0);
+}
+
+}  // namespace
