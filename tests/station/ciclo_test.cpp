@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <future>
 
 #include "station/ErrosCaixa.h"
@@ -29,8 +30,8 @@ protected:
     }
 
     // One turn of the cycle on a worker thread, with the main thread serving the label job.
-    void turno(const QString& l) {
-        fonte->adicionar(l);
+    void turno(const QString& l, const QString& erroDaFonte = {}) {
+        fonte->adicionar(l, erroDaFonte);
         runOnWorker([&] { thread->turno(); });
     }
 
@@ -87,13 +88,16 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
          leitura(10101, 100010, 1, "21500g"), station::kErro0018, 100010},
         {"zero weight", "", leitura(10101, 100013, 1, "0g"), station::kErro0002, 100013},
         {"weight that is no number", "", leitura(10101, 100016, 1, "2x5g"), station::kErro0002, 100016},
+        {"reader code of the wrong length", "", "00000000000000000000000000000g",
+         station::kErro0019 + ": 000010101000010001R1001", -1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
         if (*c.preparo) plant.exec(c.preparo);
         const int antes = linhasDiario();
         const int etiquetasAntes = etiquetasErro().size();
-        turno(c.leitura);
+        // The reading's own errors come from the source with it.
+        turno(c.leitura, c.erro.startsWith("ERROR_0019") ? c.erro : QString());
         EXPECT_EQ(linhasDiario(), antes + 1);
         const Linha l = ultimaLinha();
         EXPECT_EQ(l.mensagem, c.erro);
@@ -106,6 +110,90 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         // Line 1 asks for an error label; it carries the journal row's id.
         ASSERT_EQ(etiquetasErro().size(), etiquetasAntes + 1);
         EXPECT_EQ(etiquetasErro().back(), sql::numberToText(l.id));
+        EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro);
+    }
+}
+
+TEST_F(CicloTest, AGoodBoxIsRecordedLinkedToItsJournalRowAndLabelled) {
+    turno(leitura(10101, 100001, 1, "21000g"));
+    const Linha l = ultimaLinha();
+    ASSERT_EQ(l.mensagem, "Gerado Lote Entrada");
+    ASSERT_FALSE(l.loteEntrada.isNull());
+    const sql::ResultSet caixa = plant.query(
+        "select numero_caixa, peso, quantidade, id_tabela_pcp, id_linha_producao from korva_pcp.lote_entrada "
+        "where id_lote_entrada = :id",
+        {{"id", l.loteEntrada}});
+    ASSERT_EQ(caixa.rows.size(), 1u);
+    const QString numero = caixa.rows[0][0].toString();
+    EXPECT_FALSE(numero.isEmpty());
+    EXPECT_GT(caixa.rows[0][1].toDouble(), 0);
+    EXPECT_LT(caixa.rows[0][1].toDouble(), 21);  // net: the tare is off
+    EXPECT_EQ(caixa.rows[0][2].toInt(), 1);
+    EXPECT_EQ(caixa.rows[0][4].toInt(), 1);
+    EXPECT_EQ(l.preEtiqueta.toInt(), 100001);
+    QFile etiqueta(porta);
+    ASSERT_TRUE(etiqueta.open(QIODevice::ReadOnly)) << "no label at the printer";
+    const QByteArray zpl = etiqueta.readAll();
+    EXPECT_TRUE(zpl.startsWith("^XA")) << zpl.constData();
+    EXPECT_TRUE(zpl.contains(numero.toUtf8())) << zpl.constData();
+    EXPECT_EQ(fonte->respostas, QStringList{"200: Transação OK"});
+    EXPECT_TRUE(etiquetasErro().isEmpty());
+    // The same pre-label again is a used box.
+    turno(leitura(10101, 100001, 1, "21000g"));
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0005);
+}
+
+TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
+    // Destination 1 takes the line's default orders; each lot case sets all of its rules.
+    const auto destino = [this](int separa, int coleta, int primeira, int porOp, double maximo) {
+        plant.exec("update korva_pec.destino_abate set utiliza_separacao_lote = :s, utiliza_coleta_lote = :c, "
+                   "coleta_primeira_caixa_lote = :p, coleta_ultima_caixa_lote = 0, coleta_aleatoria_caixa_lote = 0, "
+                   "qtde_caixa_coleta_lote = 0, controle_lote_por_op = :o, qtde_maxima_kg_lote = :m, "
+                   "tempo_parada_lote = 1 where id_destino_abate = 1",
+                   {{"s", separa}, {"c", coleta}, {"p", primeira}, {"o", porOp}, {"m", maximo}});
+    };
+    struct Caso {
+        const char* what;
+        std::function<void()> preparo;
+        QString leitura;
+        QString erro;
+        int linhas;  // journal rows the box leaves
+    } casos[] = {
+        {"product without an order on the line", {}, leitura(10301, 100101, 1, "21000g"), station::kErro0006, 1},
+        {"net weight below the item's minimum", {}, leitura(10101, 100104, 1, "5000g"), station::kErro0008, 1},
+        {"net weight above the item's maximum", {}, leitura(10101, 100107, 1, "40000g"), station::kErro0009, 1},
+        {"fewer pieces than the item's minimum", {}, leitura(10101, 100110, 0, "21000g"), station::kErro0011, 1},
+        {"more pieces than the item's maximum", {}, leitura(10101, 100113, 41, "21000g"), station::kErro0012, 1},
+        {"standard weight outside its window", {}, leitura(10103, 100116, 1, "30000g"), station::kErro0015, 1},
+        {"label that does not reach the printer",
+         [this] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn")); },
+         leitura(10101, 100119, 1, "21000g"), station::kErro9992, 3},
+        {"first box of a lot is a sample",
+         [&] {
+             janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);
+             destino(1, 1, 1, 0, 200);
+         },
+         leitura(10101, 100122, 1, "21000g"), station::kErro0020, 1},
+        {"samples taken but no kind chosen",
+         [&] {
+             plant.exec("delete from korva_pcp.lote_separacao");
+             destino(1, 1, 0, 0, 200);
+         },
+         leitura(10101, 100125, 1, "21000g"), station::kErro0018, 1},
+        {"order already full",
+         [&] {
+             plant.exec("delete from korva_pcp.lote_separacao");
+             destino(1, 0, 0, 1, 10);
+         },
+         leitura(10101, 100128, 1, "21000g"), station::kErro0021, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        if (c.preparo) c.preparo();
+        const int antes = linhasDiario();
+        turno(c.leitura);
+        EXPECT_EQ(linhasDiario(), antes + c.linhas);
+        EXPECT_EQ(ultimaLinha().mensagem, c.erro);
         EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro);
     }
 }

@@ -12,9 +12,11 @@ class FonteFixa : public station::FonteLeitura {
 public:
     explicit FonteFixa(QStringList leituras = {}) : leituras_(std::move(leituras)) {}
 
-    void adicionar(const QString& leitura) {
+    // erro: what the source itself found wrong with the reading (a reader code's length...).
+    void adicionar(const QString& leitura, const QString& erro = {}) {
         std::lock_guard lock(mutex_);
         leituras_.append(leitura);
+        erros_.append(erro);
         mudou_.notify_all();
     }
 
@@ -25,6 +27,7 @@ public:
         mudou_.wait(lock, parar, [this] { return !leituras_.isEmpty(); });
         if (leituras_.isEmpty()) return {};
         if (sincronizar) sincronizar();
+        t.vERRO = erros_.takeFirst();
         return leituras_.takeFirst();
     }
 
@@ -43,4 +46,5 @@ private:
     std::mutex mutex_;
     std::condition_variable_any mudou_;
     QStringList leituras_;
+    QStringList erros_;
 };
