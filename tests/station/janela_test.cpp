@@ -105,6 +105,41 @@ TEST_F(JanelaTest, ShowsItsControlsByNameWithTheOperatorsTexts) {
     EXPECT_EQ(grade->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
+TEST_F(JanelaTest, ProcessesOfThePickedLineAndTheSuppliersLines) {
+    exec("update korva_pcp.processo set pesagem_saida = 'M'");
+    exec("insert into korva_pcp.processo (id_processo, descricao, pesagem_entrada, pesagem_saida, agrupar) "
+         "values (2, 'ROTULAGEM', 'M', 'M', 'EMB')");
+    exec("insert into korva_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao, "
+         "id_processo, sequencia) values (5, 1, 2, 0)");
+    abrir(1);
+    sql::Query& p = janela->Q_Processo;
+    ASSERT_EQ(p.recordCount(), 2);
+    EXPECT_EQ(p.field("DESCRICAO_PROCESSO").asString(), "ROTULAGEM");  // by sequence
+    EXPECT_EQ(p.field("DESCRICAO_ENTRADA").asString(), "Manual");
+    EXPECT_EQ(p.field("DESCRICAO_SAIDA").asString(), "Manual");
+    EXPECT_EQ(p.field("POSSUI_PROCESSO_IRMAO").asInteger(), 2);
+    p.next();
+    EXPECT_EQ(p.field("DESCRICAO_ENTRADA").asString(), "Automática");
+    ASSERT_TRUE(janela->selecionarLinha(2));
+    EXPECT_EQ(janela->Q_Processo.recordCount(), 1);
+    EXPECT_EQ(janela->Q_Processo.field("POSSUI_PROCESSO_IRMAO").asInteger(), 1);
+
+    struct Caso {
+        sql::Query* q;
+        int linha;
+    } casos[] = {{&janela->Q_ValidaTodasLinhasAplipack, 2}, {&janela->Q_ValidaTodasLinhasTorfresma, 3}};
+    for (const Caso& c : casos) {
+        ASSERT_EQ(c.q->recordCount(), 1);
+        EXPECT_EQ(c.q->field("ID_LINHA_PRODUCAO").asInteger(), c.linha);
+    }
+}
+
+TEST_F(JanelaTest, CaptionNamesAsuanWhenTheFirstLineIsOne) {
+    exec("update korva_pcp.linha_producao set descricao = 'A ASUAN' where id_linha_producao = 4");
+    abrir(-1);
+    EXPECT_EQ(janela->windowTitle(), "Produção Automática - Asuan");
+}
+
 TEST_F(JanelaTest, StartPanelFollowsLineDateAndStation) {
     struct Caso {
         const char* what;
@@ -316,16 +351,18 @@ TEST_F(ListaTest, TodasListsEveryLineAndOnlyThePickedDay) {
 TEST_F(JanelaTest, LogLinesKeepTheOrderTheyWereProducedInAcrossThreads) {
     abrir(1);
     constexpr int kThreads = 4, kLinhas = 50;
-    runOnWorker([&] {
-        std::vector<std::thread> threads;
+    {
+        std::vector<std::unique_ptr<BoundedThread>> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&, t] {
+            threads.push_back(std::make_unique<BoundedThread>([&, t] {
                 for (int i = 0; i < kLinhas; ++i) janela->Monitoragem(QString("t%1 %2").arg(t).arg(i));
-            });
-        for (auto& th : threads) th.join();
-    });
-    // Logged here after the workers' lines, whose display may still be queued.
+            }));
+        for (auto& th : threads) th->join(kTestWaitBound, "a thread writing to the log");
+    }
+    // Logged here after the workers' lines, whose display is still queued.
     janela->Monitoragem("janela");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo().count('\n') + 1 >= kThreads * kLinhas + 1; }, kLimiteMs))
+        << qPrintable(memo());
     const QStringList linhas = memo().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), kThreads * kLinhas + 1) << qPrintable(memo());
     const QRegularExpression formato(R"(^(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3}): (t(\d) (\d+)|janela)$)");
