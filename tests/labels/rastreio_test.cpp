@@ -11,6 +11,11 @@ using labels::ValidarEtiqueta;
 
 class RastreioTest : public BoxesFixture {
 protected:
+    // The demo's own deboning weighings would add to the heads these tests count.
+    void SetUp() override {
+        BoxesFixture::SetUp();
+        exec("delete from korva_pec.pesagem_desossa");
+    }
     // Deboning weighings of a product on a production order.
     void pesagens(int ordemProducao, int produto, int quantas, double peso = 100) {
         for (int i = 0; i < quantas; ++i)

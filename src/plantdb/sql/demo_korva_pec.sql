@@ -36,3 +36,20 @@ SELECT c.id_carcaca_pesagem,
   FROM korva_pec.carcaca_pesagem c;
 
 UPDATE korva_pec.esteira_sequence SET value = 40 WHERE name IN ('sq_registro_abate', 'sq_carcaca_pesagem');
+
+-- Piece control: boxes for the domestic market may not hold more pieces than the heads deboned
+-- for their order allow. Each order of the automated lines is fed by a deboning production order
+-- with 4500 half carcasses weighed this morning, enough for every pre-label of its line at three
+-- pieces a box (factor 1 on every item).
+UPDATE korva_pec.destino_abate SET utiliza_controle_peca = 1 WHERE id_destino_abate = 1;
+INSERT INTO korva_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao, data_producao, situacao)
+SELECT 100 + id_tabela_pcp, id_tabela_pcp, id_linha_producao, CAST(julianday('now', 'localtime') - 2415018.5 AS INTEGER), 'A'
+  FROM korva_pcp.tabela_pcp
+ WHERE id_tabela_pcp BETWEEN 2 AND 5;
+INSERT INTO korva_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso, data_pesagem)
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4499),
+     op(id) AS (SELECT 1 UNION ALL SELECT 102 UNION ALL SELECT 103 UNION ALL SELECT 104 UNION ALL SELECT 105)
+SELECT (CASE op.id WHEN 1 THEN 0 ELSE op.id - 101 END) * 4500 + n.i + 1, op.id, 7, 118 + (n.i * 7) % 15,
+       CAST(julianday('now', 'localtime') - 2415018.5 AS INTEGER) + 0.25 + n.i / 14400.0
+  FROM op, n;
+UPDATE korva_pec.esteira_sequence SET value = 22500 WHERE name = 'sq_pesagem_desossa';

@@ -206,3 +206,7 @@ VALUES
 UPDATE korva_ven.esteira_sequence SET value = 7 WHERE name = 'sq_produto';
 UPDATE korva_ven.esteira_sequence SET value = 3 WHERE name = 'sq_layout_exp';
 UPDATE korva_ven.esteira_sequence SET value = 3 WHERE name = 'sq_ordem_venda';
+
+-- The demo scale weighs 21.5 kg gross: a box of product 3 with its 0.8 kg box and 0.02 kg a
+-- piece nets 19.9 to 20.68 kg, so its standard weight accepts 19.5 to 21 kg net.
+UPDATE korva_ven.produto SET variacao_peso_padrao_maximo = 1 WHERE sequencial_produto = 3;

@@ -22,6 +22,7 @@ UPDATE korva_ven.ordem_venda SET data_emissao = data_emissao + (SELECT d FROM de
 UPDATE korva_pec.ordem_compra_gado SET data_abate = data_abate + (SELECT d FROM demo_shift);
 UPDATE korva_pec.lote_abate SET data_abate = data_abate + (SELECT d FROM demo_shift);
 UPDATE korva_pec.carcaca_pesagem SET data_pesagem = data_pesagem + (SELECT d FROM demo_shift);
+UPDATE korva_pec.pesagem_desossa SET data_pesagem = data_pesagem + (SELECT d FROM demo_shift);
 UPDATE korva_pec.registro_abate SET data_abate = data_abate + (SELECT d FROM demo_shift);
 UPDATE main.esteira_plantdb SET demo_day = demo_day + (SELECT d FROM demo_shift) WHERE demo_day IS NOT NULL;
 
