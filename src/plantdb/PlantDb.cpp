@@ -93,6 +93,18 @@ void attachSchemas(sqlite3* db, const QString& path) {
         RawStatement(db, "ATTACH DATABASE ?1 AS " + s).bind(1, schemaFilePath(path, s)).exec();
 }
 
+// Every file of the plant keeps a write-ahead log: a commit is one sync of the log instead of a
+// rollback journal created, synced and deleted per file, and readers never wait for a writer.
+// The mode stays with the files.
+void useWriteAheadLog(const QString& path) {
+    for (const QString& f : databaseFiles(path)) {
+        RawDb db(f, SQLITE_OPEN_READWRITE);
+        RawStatement mode(db.get(), "PRAGMA journal_mode = WAL");
+        if (!mode.next() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            throw sql::Error(QString("O arquivo \"%1\" não aceitou o registro antecipado (WAL).").arg(f));
+    }
+}
+
 // The demo scripts name every table with its schema, as the program's statements do.
 void loadDemo(const QString& path) {
     RawDb db(path, SQLITE_OPEN_READWRITE);
@@ -122,6 +134,7 @@ void create(const QString& path, bool demo, bool overwrite) {
         for (const QString& s : schemaNames()) createSchemaFile(path, s);
         createMainFile(path);
         if (demo) loadDemo(path);
+        useWriteAheadLog(path);
     } catch (const sql::Error&) {
         // The creation's own error is the one to report; a file that stays behind is only logged.
         try {

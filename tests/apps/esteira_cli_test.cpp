@@ -264,7 +264,8 @@ class LockHolder {
 public:
     explicit LockHolder(const QString& db) {
         shell.start("sqlite3", {db});
-        shell.write("BEGIN EXCLUSIVE;\nUPDATE esteira_plantdb SET version = version;\n.print preso\n");
+        // An exclusive locking mode keeps readers out too, as the plant files keep a write-ahead log.
+        shell.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\nUPDATE esteira_plantdb SET version = version;\n.print preso\n");
     }
     ~LockHolder() {
         if (shell.state() != QProcess::NotRunning) {
@@ -276,8 +277,13 @@ public:
     bool holding() {
         QElapsedTimer clock;
         clock.start();
-        while (!shell.canReadLine() && clock.elapsed() < 30000) shell.waitForReadyRead(1000);
-        return shell.readLine().trimmed() == "preso";
+        // The pragma answers with the mode first.
+        while (clock.elapsed() < 30000) {
+            while (shell.canReadLine())
+                if (shell.readLine().trimmed() == "preso") return true;
+            shell.waitForReadyRead(1000);
+        }
+        return false;
     }
     void release() {
         shell.write("COMMIT;\n");
