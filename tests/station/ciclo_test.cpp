@@ -8,6 +8,7 @@
 #include <future>
 
 #include "station/ErrosCaixa.h"
+#include "station/ListaCaixas.h"
 #include "station/TThreadLeitura.h"
 #include "support/EstacaoFixture.h"
 #include "support/FonteFixa.h"
@@ -50,6 +51,22 @@ protected:
         return {r[0].toString(), r[1], r[2], r[3], r[4].toString(), r[5].toDouble()};
     }
     int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
+
+    // The background the operator's list gives the newest row with this message; invalid: none.
+    QColor corNaLista(const QString& mensagem) {
+        sql::Query mainTable;
+        mainTable.setSql(station::textoSql("main_table"));
+        mainTable.setParam("data_criacao", platform::DateTime::now().datePart());
+        mainTable.setParam("id_linha_producao", 1);
+        mainTable.open();
+        station::ListaCaixas lista;
+        lista.carregar(mainTable);
+        for (int r = 0; r < lista.rowCount(); ++r)
+            if (lista.valor(r, "mensagem").toString() == mensagem)
+                return lista.data(lista.index(r, 0), Qt::BackgroundRole).value<QColor>();
+        ADD_FAILURE() << "no row with " << mensagem.toStdString() << " in the list";
+        return {};
+    }
 
     // Starts the thread; the returned future is ready once its cycle has ended.
     std::future<void> iniciar() {
@@ -137,6 +154,7 @@ TEST_F(CicloTest, AGoodBoxIsRecordedLinkedToItsJournalRowAndLabelled) {
     EXPECT_TRUE(zpl.startsWith("^XA")) << zpl.constData();
     EXPECT_TRUE(zpl.contains(numero.toUtf8())) << zpl.constData();
     EXPECT_EQ(fonte->respostas, QStringList{"200: Transação OK"});
+    EXPECT_FALSE(corNaLista("Gerado Lote Entrada").isValid());
     EXPECT_TRUE(etiquetasErro().isEmpty());
     // The same pre-label again is a used box.
     turno(leitura(10101, 100001, 1, "21000g"));
@@ -195,6 +213,7 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
         EXPECT_EQ(linhasDiario(), antes + c.linhas);
         EXPECT_EQ(ultimaLinha().mensagem, c.erro);
         EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro);
+        EXPECT_EQ(corNaLista(c.erro), station::kCorErroGeral);
     }
 }
 
