@@ -183,8 +183,18 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
         {"fewer pieces than the item's minimum", {}, leitura(10101, 100110, 0, "21000g"), station::kErro0011, 1},
         {"more pieces than the item's maximum", {}, leitura(10101, 100113, 41, "21000g"), station::kErro0012, 1},
         {"standard weight outside its window", {}, leitura(10103, 100116, 1, "30000g"), station::kErro0015, 1},
+        {"item concluded after the order was chosen",
+         [this] {
+             plant.exec("update korva_pcp.item_tabela_pcp set situacao = 'C' where id_item_tabela_pcp = 11");
+             thread->Q_OrdemProducao.setSql("select 1 id_tabela_pcp, 11 id_item_tabela_pcp from dual");
+         },
+         leitura(10101, 100131, 1, "21000g"), station::kErro0016, 1},
         {"label that does not reach the printer",
-         [this] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn")); },
+         [this] {
+             plant.exec("update korva_pcp.item_tabela_pcp set situacao = 'A' where id_item_tabela_pcp = 11");
+             thread->Q_OrdemProducao.setSql(station::textoSql("ordem_producao"));
+             janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn"));
+         },
          leitura(10101, 100119, 1, "21000g"), station::kErro9992, 3},
         {"first box of a lot is a sample",
          [&] {
@@ -198,12 +208,31 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
              destino(1, 1, 0, 0, 200);
          },
          leitura(10101, 100125, 1, "21000g"), station::kErro0018, 1},
+        {"another order of the destination still has weight to produce",
+         [&] {
+             plant.exec("delete from korva_pcp.lote_separacao");
+             destino(1, 0, 0, 1, 1000);
+             // Order 5 has a box of product 1 in today's lot.
+             plant.exec("insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote, "
+                        "sequencial_produto, sequencia_lote, peso_limite_lote, peso_produzido, total_amostras, "
+                        "situacao) select 900, 1, trunc(sysdate), 1, 1, 1000, 20, 0, 'A' from dual");
+             plant.exec("update korva_pcp.pre_etiqueta set id_lote_separacao = 900, peso_liquido = 20, "
+                        "id_tabela_pcp = 5, sequencia_etiqueta = 1, data_criacao = sysdate where id_pre_etiqueta = 100139");
+         },
+         leitura(10101, 100137, 1, "21000g"), station::Erro0022("5", 980), 1},
         {"order already full",
          [&] {
              plant.exec("delete from korva_pcp.lote_separacao");
              destino(1, 0, 0, 1, 10);
          },
          leitura(10101, 100128, 1, "21000g"), station::kErro0021, 1},
+        {"more pieces than the raw material allows",
+         [&] {
+             plant.exec("delete from korva_pcp.lote_separacao");
+             destino(0, 0, 0, 0, 0);
+             plant.exec("delete from korva_pec.pesagem_desossa");
+         },
+         leitura(10101, 100134, 1, "21000g"), station::kErro0017, 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
