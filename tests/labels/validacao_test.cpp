@@ -79,7 +79,12 @@ auto fixo(const char* s) {
 INSTANTIATE_TEST_SUITE_P(
     Validacao, RegrasQueRejeitam,
     ::testing::Values(
-        CasoRegra{"PecasRastreaveis", [](ValidacaoTest&, labels::TEtiqueta& e) { e.validaPcPrdRastreabilidade = true; },
+        CasoRegra{"PecasRastreaveis",
+                  [](ValidacaoTest& t, labels::TEtiqueta& e) {
+                      // No raw material entered the order: every piece is too many.
+                      t.sql("delete from korva_pec.pesagem_desossa");
+                      e.validaPcPrdRastreabilidade = true;
+                  },
                   fixo("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (10) ultrapassou a "
                        "quantidade restante possível(0) em Relação a Matéria Prima que Entrou na Produção!"),
                   18},
