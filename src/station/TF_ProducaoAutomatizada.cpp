@@ -23,6 +23,7 @@
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
+#include "sql/SqlText.h"
 #include "station/EstadoLeitura.h"
 #include "station/ListaCaixas.h"
 #include "station/MonitorEstacao.h"
@@ -60,12 +61,17 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
         {&Q_Empresa, "empresa"},
         {&Q_Processo, "processo"},
         {&Q_Parametros, "parametros"},
-        {&Q_ParametrosProducao, "parametros_producao"},
-        {&Q_ValidaTodasLinhasAplipack, "valida_todas_linhas_aplipack"},
-        {&Q_ValidaTodasLinhasTorfresma, "valida_todas_linhas_torfresma"},
+        {&Q_ValidaTodasLinhasAplipack, "valida_todas_linhas"},
+        {&Q_ValidaTodasLinhasTorfresma, "valida_todas_linhas"},
         {&MainTable, "main_table"},
     };
     for (const auto& [q, nome] : textos) q->setSql(textoSql(QString::fromLatin1(nome)));
+    Q_ValidaTodasLinhasAplipack.setParam("fornecedor", QStringLiteral("Aplipack"));
+    Q_ValidaTodasLinhasTorfresma.setParam("fornecedor", QStringLiteral("Torfresma"));
+    // The station's peripheral row is the workstation's default scale item, as the devices read it.
+    Q_ParametrosProducao.setSql(sql::sqlText(QStringLiteral(":/devices/parametrizacao_periferico.sql")));
+    Q_ParametrosProducao.addSql(sql::sqlText(QStringLiteral(":/devices/parametrizacao_periferico_padrao.sql")));
+    Q_ParametrosProducao.setParam("ITEM_BALANCA", 0);
     montarTela();
     TimerThread.setInterval(kIntervaloReinicio);
     connect(&TimerThread, &QTimer::timeout, this, [this] {
