@@ -1,0 +1,134 @@
+// The whole station on the demo plant's serial line: the reader thread built as the window builds
+// it, the bar-code reader and the scale on pseudo-terminals, boxes recorded with their label at
+// the printer's port file, a failed box, and a stop that ends the thread.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <future>
+#include <memory>
+
+#include "platform/MainThread.h"
+#include "station/ErrosCaixa.h"
+#include "station/TThreadLeitura.h"
+#include "support/BoundedThread.h"
+#include "support/EstacaoFixture.h"
+#include "support/PseudoTerminal.h"
+
+namespace {
+
+class EstacaoSerialTest : public EstacaoFixture {
+protected:
+    void SetUp() override {
+        for (const char* nome : {"ESTEIRA_SERIAL_DIR", "TMPDIR", "ClientName"})
+            guardados_.emplace_back(nome, qgetenv(nome), qEnvironmentVariableIsSet(nome));
+        QDir().mkpath(pasta.path("dev"));
+        QDir().mkpath(pasta.path("tmp"));
+        qputenv("ESTEIRA_SERIAL_DIR", pasta.path("dev").toUtf8());
+        qputenv("TMPDIR", pasta.path("tmp").toUtf8());
+        qputenv("ClientName", "ESTEIRA-DEMO");
+        EstacaoFixture::SetUp();
+        plant.exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
+        // Item 11 (product 10101) is done once 15 kg are boxed.
+        plant.exec("update korva_pcp.item_tabela_pcp set quantidade_produzir = 15 where id_item_tabela_pcp = 11");
+        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);
+        janela.naJanela = [](std::function<void()> fn) { platform::queue(std::move(fn)); };
+
+        QFile script(pasta.path("balanca.sh"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("while :; do printf 'ST,0021500kg\\r'; sleep 0.05; done\n");
+        script.close();
+        com3 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM3", "EXEC:/bin/sh " + script.fileName());
+        com2 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM2");
+        ASSERT_TRUE(com2->ready() && com3->ready());
+        thread = std::make_unique<station::TThreadLeitura>(janela, &dono);
+        auto fim = std::make_shared<std::promise<void>>();
+        terminou = fim->get_future();
+        thread->setOnFinished([fim] { fim->set_value(); });
+        thread->start();
+    }
+    void TearDown() override {
+        if (thread) {
+            thread->terminate();
+            thread->join();
+        }
+        thread.reset();
+        for (const auto& [nome, valor, definido] : guardados_)
+            definido ? qputenv(nome, valor) : qunsetenv(nome);
+    }
+
+    int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
+    // Serves the devices and the label job until pronto() holds; false when it did not within the bound.
+    bool esperar(const std::function<bool()>& pronto) {
+        QEventLoop laco;
+        QTimer verificar;
+        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
+            if (pronto()) laco.quit();
+        });
+        verificar.start(20);
+        QTimer::singleShot(kTestWaitBound, &laco, &QEventLoop::quit);
+        laco.exec();
+        return pronto();
+    }
+    bool esperarLinhas(int n) {
+        return esperar([&] { return linhasDiario() >= n; });
+    }
+    // The reader thread waits for its n-th bar code: a code read before that belongs to no box.
+    bool esperarLeitor(int n) {
+        return esperar([&] { return log().count("Inicio GetValue") >= n; });
+    }
+    QString ultimaMensagem() {
+        return plant.one("select mensagem_erro from korva_pcp.producao_automatica "
+                         "order by id_producao_automatica desc").toString();
+    }
+
+    TempDir pasta;
+    QString porta = pasta.path("etiqueta.prn");
+    std::unique_ptr<PseudoTerminal> com2, com3;
+    QObject dono;  // the window: its devices go before their terminals do
+    std::unique_ptr<station::TThreadLeitura> thread;
+    std::future<void> terminou;
+
+private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> guardados_;
+};
+
+TEST_F(EstacaoSerialTest, BoxesFromTheReaderAndTheScaleAreRecordedLabelledAndTheFullItemClosed) {
+    ASSERT_TRUE(esperarLeitor(1));
+    com2->send("0000101010000100001R10010\r");
+    ASSERT_TRUE(esperarLinhas(1)) << "the box was not recorded";
+    EXPECT_EQ(ultimaMensagem(), "Gerado Lote Entrada");
+    const sql::ResultSet caixa =
+        plant.query("select le.numero_caixa, le.peso, pa.string_plc from korva_pcp.lote_entrada le "
+                    "join korva_pcp.producao_automatica pa on pa.id_lote_entrada = le.id_lote_entrada");
+    ASSERT_EQ(caixa.rows.size(), 1u);
+    EXPECT_EQ(caixa.rows[0][2].toString(), "0000101010000100001R1001021500g");
+    // 21.5 kg on the scale less the item's packaging tare.
+    EXPECT_NEAR(caixa.rows[0][1].toDouble(), 20.68, 0.001);
+    // The box's turn, label included, is over once the thread waits for the next bar code.
+    ASSERT_TRUE(esperarLeitor(2));
+    QFile etiqueta(porta);
+    ASSERT_TRUE(etiqueta.open(QIODevice::ReadOnly));
+    const QByteArray zpl = etiqueta.readAll();
+    EXPECT_TRUE(zpl.startsWith("^XA") && zpl.trimmed().endsWith("^XZ")) << zpl.constData();
+    EXPECT_TRUE(zpl.contains(caixa.rows[0][0].toString().toUtf8())) << zpl.constData();
+    // 20.68 kg boxed of a 15 kg plan: the item is done.
+    EXPECT_EQ(plant.one("select situacao from korva_pcp.item_tabela_pcp where id_item_tabela_pcp = 11").toString(), "C");
+
+    // The next reading of a pre-label that does not exist fails, and the station goes on.
+    com2->send("0000101010000999999R10010\r");
+    ASSERT_TRUE(esperarLinhas(2));
+    EXPECT_EQ(ultimaMensagem(), station::kErro0004);
+    EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
+}
+
+TEST_F(EstacaoSerialTest, AStopWhileWaitingForABarCodeEndsTheThreadAndClosesTheDevices) {
+    thread->DesconectarThread();
+    thread->terminate();
+    ASSERT_EQ(terminou.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the stop did not end the wait";
+    EXPECT_EQ(linhasDiario(), 0);
+}
+
+}  // namespace
