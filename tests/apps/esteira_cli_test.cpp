@@ -190,6 +190,32 @@ TEST(EsteiraCli, DemoCreatesItsDatabaseOnceAndReusesIt) {
     }
 }
 
+// The unattended demo starts through the window's own start, takes its boxes from the simulated
+// serial line, stops after N boxes and ends with one JSON line; --faults mixes failures in.
+TEST(EsteiraCli, HeadlessDemoHandlesItsBoxesAndPrintsTheSummary) {
+    struct Case {
+        QStringList args;
+        QString json;
+    } cases[] = {
+        {{"--boxes", "3"}, R"({"boxes":3,"good":3,"failed":{},"labels":3,)"},
+        {{"--boxes", "4", "--faults"}, R"({"boxes":4,"good":3,"failed":{"ERROR_0004":1},"labels":3,)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        TempDir tmp;
+        const QString log = tmp.path("estacao.log");
+        const Outcome r = esteira(QStringList{"demo", "--headless", "--db", tmp.path("demo.db"), "--log", log} + c.args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QStringList lines = r.out.trimmed().split('\n');
+        EXPECT_TRUE(lines.last().startsWith(c.json)) << r.out.toStdString();
+        EXPECT_TRUE(lines.last().endsWith("}")) << r.out.toStdString();
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains("Finally do execute \"Terminate\"")) << text.toStdString();
+    }
+}
+
 // Values are bound as typed text unless a type is asked for, so no digit is lost; a parameter
 // that the statement does not name, one given twice, one missing and a value that is not of its
 // type are refused before the statement runs.
