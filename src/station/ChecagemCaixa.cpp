@@ -4,19 +4,9 @@
 
 #include "labels/PecasRastreaveis.h"
 #include "station/ErrosCaixa.h"
+#include "station/RegistroConsulta.h"
 
 namespace station {
-namespace {
-
-sql::Value valor(const sql::Query& q, const QString& coluna) {
-    if (q.eof()) return {};
-    const auto f = q.findField(coluna);
-    return f ? f->value() : sql::Value();
-}
-
-double real(const sql::Query& q, const QString& coluna) { return valor(q, coluna).toDouble(); }
-
-}  // namespace
 
 void ChecarCaixa(EstadoLeitura& t) {
     if (!t.vERRO.isEmpty()) return;
@@ -33,13 +23,13 @@ void ChecarCaixa(EstadoLeitura& t) {
     t.Peso_Gravar -= t.p_tara;
 
     const sql::Query& d = t.Q_DetalhesProduto;
-    if (real(d, "permite_peso_padrao") == 1 && valor(d, "tipo_peso_padrao").toString() == "V") {
+    if (realDaLinha(d, "permite_peso_padrao") == 1 && valorDaLinha(d, "tipo_peso_padrao").toString() == "V") {
         // Standard weight: the box is recorded and printed at the product's net weight; the
         // weighed one is kept for the record.
-        const double padrao = real(d, "peso_liquido");
+        const double padrao = realDaLinha(d, "peso_liquido");
         t.vPesoPadraoReal = t.Peso_Gravar;
-        t.pesopadraoMinimo = padrao - real(d, "variacao_peso_padrao_minimo");
-        t.pesopadraoMaximo = padrao + real(d, "variacao_peso_padrao_maximo");
+        t.pesopadraoMinimo = padrao - realDaLinha(d, "variacao_peso_padrao_minimo");
+        t.pesopadraoMaximo = padrao + realDaLinha(d, "variacao_peso_padrao_maximo");
         if (t.Peso_Gravar < t.pesopadraoMinimo || t.Peso_Gravar > t.pesopadraoMaximo) {
             t.vERRO = kErro0015;
             return;
@@ -56,7 +46,7 @@ void ChecarCaixa(EstadoLeitura& t) {
     const QString codigo = t.FCodigoProduto.trimmed();
     if (!codigo.isEmpty() && t.utilizaControlePC) {
         const double restantes =
-            labels::pecasRastreaveisRestantes(QStringLiteral("Data_Base"), valor(d, "id_item_tabela_pcp"), codigo);
+            labels::pecasRastreaveisRestantes(QStringLiteral("Data_Base"), valorDaLinha(d, "id_item_tabela_pcp"), codigo);
         if (pecas > restantes) t.vERRO = kErro0017;
     }
 }
@@ -64,12 +54,12 @@ void ChecarCaixa(EstadoLeitura& t) {
 void VerificaQuantidadeProduzida(EstadoLeitura& t) {
     sql::Query& q = t.Q_Aux;
     q.setSql(textoSql("quantidade_produzida_item"));
-    q.setParam("id_item_tabela_pcp", valor(t.Q_DetalhesProduto, "id_item_tabela_pcp"));
+    q.setParam("id_item_tabela_pcp", valorDaLinha(t.Q_DetalhesProduto, "id_item_tabela_pcp"));
     q.setParam("codigo_produto", t.FCodigoProduto);
     q.open();
     if (q.eof()) return;
     if (q.field("quantidade_produzir").asFloat() > q.field("quantidade_produzida").asFloat()) return;
-    const sql::Value item = valor(t.Q_DetalhesProduto, "id_item_tabela_pcp");
+    const sql::Value item = valorDaLinha(t.Q_DetalhesProduto, "id_item_tabela_pcp");
     const sql::Value sequencial = q.field("sequencial_produto").value();
     q.setSql(textoSql("concluir_item"));
     q.setParam("id_item_tabela_pcp", item);

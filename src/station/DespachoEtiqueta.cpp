@@ -6,6 +6,7 @@
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Decimal.h"
 #include "station/ErrosCaixa.h"
+#include "station/RegistroConsulta.h"
 
 namespace station {
 
@@ -16,9 +17,7 @@ bool operacaoComLote(const EstadoLeitura& t) {
 }
 
 sql::Value campoDetalhes(const EstadoLeitura& t, const char* nome) {
-    if (!t.Q_DetalhesProduto.isOpen()) return {};
-    const auto f = t.Q_DetalhesProduto.findField(QString::fromLatin1(nome));
-    return f && !t.Q_DetalhesProduto.eof() ? f->value() : sql::Value();
+    return valorDaLinha(t.Q_DetalhesProduto, QString::fromLatin1(nome));
 }
 
 labels::TEtiqueta registroDaCaixa(EstadoLeitura& t, int qtd, const QString& numero) {

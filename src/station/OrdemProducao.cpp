@@ -4,20 +4,11 @@
 
 #include "database/Korva.h"
 #include "station/ErrosCaixa.h"
+#include "station/RegistroConsulta.h"
 
 namespace station {
 namespace {
 
-// A column of the query's current row; null when the query is closed, past its end or has no
-// such column.
-sql::Value valor(const sql::Query& q, const QString& coluna) {
-    if (q.eof()) return {};
-    const auto f = q.findField(coluna);
-    return f ? f->value() : sql::Value();
-}
-
-double real(const sql::Query& q, const QString& coluna) { return valor(q, coluna).toDouble(); }
-QString texto(const sql::Query& q, const QString& coluna) { return valor(q, coluna).toString(); }
 
 // Date columns computed by the statement come back as day numbers; the box keeps dates.
 sql::Value comoData(const sql::Value& v) {
@@ -28,10 +19,10 @@ sql::Value comoData(const sql::Value& v) {
 sql::Value somaDias(const platform::DateTime& d, double dias) { return sql::Value(platform::DateTime(d.days() + dias)); }
 
 // The order list's order id; 0 when it has no row.
-double ordemDaLista(const sql::Query& q) { return real(q, "id_tabela_pcp"); }
+double ordemDaLista(const sql::Query& q) { return realDaLinha(q, "id_tabela_pcp"); }
 
 bool utilizaControlePeca(EstadoLeitura& t) {
-    const sql::Value ordemVenda = valor(t.Q_DetalhesProduto, "id_ordem_venda");
+    const sql::Value ordemVenda = valorDaLinha(t.Q_DetalhesProduto, "id_ordem_venda");
     sql::Query& q = t.Q_Aux;
     if (!ordemVenda.isNull()) {
         q.setSql(textoSql("destino_controle_peca_ordem_venda"));
@@ -49,8 +40,8 @@ bool utilizaControlePeca(EstadoLeitura& t) {
 
 platform::DateTime DiaProducao(const EstadoLeitura& t) {
     platform::DateTime dia = database::DataHoraServidor().datePart();
-    const QString inicio = texto(t.Q_Parametros, "hora_inicio_dia").trimmed();
-    const QString agora = texto(t.Q_Parametros, "hora_transacao").trimmed();
+    const QString inicio = textoDaLinha(t.Q_Parametros, "hora_inicio_dia").trimmed();
+    const QString agora = textoDaLinha(t.Q_Parametros, "hora_transacao").trimmed();
     if (!inicio.isEmpty() && agora < inicio) dia = platform::DateTime(dia.days() - 1);
     return dia;
 }
@@ -76,9 +67,9 @@ void BuscarOrdemProducao(EstadoLeitura& t, const QString& codigo) {
     padrao.open();
 
     sql::Query* candidatas = &padrao;
-    if (!padrao.eof() && !valor(padrao, "id_tabela_pcp").isNull() &&
+    if (!padrao.eof() && !valorDaLinha(padrao, "id_tabela_pcp").isNull() &&
         t.Operacao != "I") {
-        t.generica = real(padrao, "generica");
+        t.generica = realDaLinha(padrao, "generica");
     } else {
         sql::Query& prioridade = t.Q_Prioridade_OP;
         prioridade.close();
@@ -86,8 +77,8 @@ void BuscarOrdemProducao(EstadoLeitura& t, const QString& codigo) {
         prioridade.setParam("codigo_produto", t.FCodigoProduto);
         prioridade.setParam("id_processo", processo);
         prioridade.open();
-        if (!prioridade.eof() && !valor(prioridade, "id_tabela_pcp").isNull())
-            t.generica = real(prioridade, "generica");
+        if (!prioridade.eof() && !valorDaLinha(prioridade, "id_tabela_pcp").isNull())
+            t.generica = realDaLinha(prioridade, "generica");
         candidatas = &prioridade;
     }
 
@@ -106,12 +97,12 @@ void BuscarOrdemProducao(EstadoLeitura& t, const QString& codigo) {
 
 void CalcularDatas(EstadoLeitura& t) {
     const sql::Query& d = t.Q_DetalhesProduto;
-    t.tipo_movimento = real(t.Q_Parametros, "producao");
-    const sql::Value producaoItem = comoData(valor(d, "data_producao"));
+    t.tipo_movimento = realDaLinha(t.Q_Parametros, "producao");
+    const sql::Value producaoItem = comoData(valorDaLinha(d, "data_producao"));
     t.data_producao = producaoItem.isNull() ? sql::Value(DiaProducao(t)) : producaoItem;
-    const sql::Value abate = comoData(valor(d, "data_abate"));
+    const sql::Value abate = comoData(valorDaLinha(d, "data_abate"));
     t.data_abate = abate.isNull() ? sql::Value(database::DataHoraServidor()) : abate;
-    const sql::Value etiqueta = comoData(valor(d, "data_etiqueta"));
+    const sql::Value etiqueta = comoData(valorDaLinha(d, "data_etiqueta"));
     t.data_impressa = !etiqueta.isNull() ? etiqueta : !producaoItem.isNull() ? producaoItem : t.data_producao;
     t.p_data = t.data_producao.toDateTime();
 }
@@ -133,29 +124,29 @@ void CalcularTara(EstadoLeitura& t) {
     const QString pecas = t.FPecas.trimmed();
     const double qtd = pecas.isEmpty() ? 0 : sql::Value(pecas).toDouble();
     q.setParam("p_qtd_pc", qtd == 0 ? sql::Value() : sql::Value(qtd));
-    q.setParam("codigo_produto", valor(d, "codigo_produto"));
-    q.setParam("id_item_tabela_pcp", valor(t.Q_OrdemProducao, "id_item_tabela_pcp"));
+    q.setParam("codigo_produto", valorDaLinha(d, "codigo_produto"));
+    q.setParam("id_item_tabela_pcp", valorDaLinha(t.Q_OrdemProducao, "id_item_tabela_pcp"));
     q.open();
 
-    t.vUtilizaEmbalagemPlastica = real(q, "utiliza_embalagem_plastica");
-    t.peso_embalagem_externa = real(q, "peso_embalagem");
-    t.tara_embalagem = real(q, "tara_embalagem");
+    t.vUtilizaEmbalagemPlastica = realDaLinha(q, "utiliza_embalagem_plastica");
+    t.peso_embalagem_externa = realDaLinha(q, "peso_embalagem");
+    t.tara_embalagem = realDaLinha(q, "tara_embalagem");
     double troca = 0;
     if (t.vUtilizaEmbalagemPlastica == 1) {
         // The plastic wrap stays on the product: the box's packaging weight is exchanged for it.
-        t.peso_embalagem_agregado = real(q, "peso_embalagem_plastica");
+        t.peso_embalagem_agregado = realDaLinha(q, "peso_embalagem_plastica");
         t.taraAgregada = t.peso_embalagem_externa;
         troca = t.peso_embalagem_externa - t.peso_embalagem_agregado;
     }
-    const double taraPrograma = real(q, "tara_embalagem_prg");
-    t.p_tara = (taraPrograma > 0 ? taraPrograma : real(q, "tara_total")) - troca;
+    const double taraPrograma = realDaLinha(q, "tara_embalagem_prg");
+    t.p_tara = (taraPrograma > 0 ? taraPrograma : realDaLinha(q, "tara_total")) - troca;
 
-    if (texto(d, "tipo_classificacao") == "CCO") {
-        const double carretilha = real(d, "tara_carretilha");
-        t.p_pesoCarretilha = carretilha > 0 ? carretilha : real(t.Q_Parametros, "tara_carretilha");
-        if (real(d, "utiliza_gancheira") == 1) {
-            const double gancheira = real(d, "tara_gancheira");
-            t.p_pesoGancheira = gancheira > 0 ? gancheira : real(t.Q_Parametros, "tara_gancheira");
+    if (textoDaLinha(d, "tipo_classificacao") == "CCO") {
+        const double carretilha = realDaLinha(d, "tara_carretilha");
+        t.p_pesoCarretilha = carretilha > 0 ? carretilha : realDaLinha(t.Q_Parametros, "tara_carretilha");
+        if (realDaLinha(d, "utiliza_gancheira") == 1) {
+            const double gancheira = realDaLinha(d, "tara_gancheira");
+            t.p_pesoGancheira = gancheira > 0 ? gancheira : realDaLinha(t.Q_Parametros, "tara_gancheira");
         }
     }
     t.p_tara += t.p_pesoCarretilha + t.p_pesoGancheira;
@@ -179,48 +170,48 @@ void CarregarDetalhesProduto(EstadoLeitura& t, const QString& codigo) {
         t.vERRO = kErro0006;
         return;
     }
-    t.numero_op = valor(t.Q_OrdemProducao, "id_tabela_pcp").toString();
+    t.numero_op = valorDaLinha(t.Q_OrdemProducao, "id_tabela_pcp").toString();
     t.vERRO.clear();
 
     sql::Query& d = t.Q_DetalhesProduto;
     d.setParam("ordem_producao", ordem);
-    d.setParam("id_item_tabela_pcp", valor(t.Q_OrdemProducao, "id_item_tabela_pcp"));
+    d.setParam("id_item_tabela_pcp", valorDaLinha(t.Q_OrdemProducao, "id_item_tabela_pcp"));
     d.setParam("codigo_produto", codigo);
     d.setParam("origem", t.Origem);
     d.open();
 
     sql::Query& item = t.Q_Aux;
     item.setSql(textoSql("item_situacao"));
-    item.setParam("id_item_tabela_pcp", valor(d, "id_item_tabela_pcp").toInt());
+    item.setParam("id_item_tabela_pcp", valorDaLinha(d, "id_item_tabela_pcp").toInt());
     item.open();
-    if (texto(item, "situacao") == "C") {
+    if (textoDaLinha(item, "situacao") == "C") {
         t.vERRO = kErro0016;
         return;
     }
-    t.vIdProcesso = real(item, "id_processo");
+    t.vIdProcesso = realDaLinha(item, "id_processo");
 
-    t.idioma_padrao = real(d, "id_idioma");
-    t.FSequencialProduto = texto(d, "sequencial_produto");
+    t.idioma_padrao = realDaLinha(d, "id_idioma");
+    t.FSequencialProduto = textoDaLinha(d, "sequencial_produto");
 
     if (!d.eof()) {
-        if (t.Operacao != "RE" && t.v_origem != "T" && !valor(d, "id_parametro_lote").isNull()) {
-            t.parametro_lote = real(d, "id_parametro_lote");
-            t.operacao_lote = texto(d, "operacao_lote");
-            t.numero_lote = texto(d, "numero_lote");
+        if (t.Operacao != "RE" && t.v_origem != "T" && !valorDaLinha(d, "id_parametro_lote").isNull()) {
+            t.parametro_lote = realDaLinha(d, "id_parametro_lote");
+            t.operacao_lote = textoDaLinha(d, "operacao_lote");
+            t.numero_lote = textoDaLinha(d, "numero_lote");
         }
         // Without limits on the item, the product's gross weight gives a generous window.
-        const double bruto = real(d, "peso_bruto");
-        const double maximo = real(d, "limite_maximo_peso");
-        const double minimo = real(d, "limite_minimo_peso");
+        const double bruto = realDaLinha(d, "peso_bruto");
+        const double maximo = realDaLinha(d, "limite_maximo_peso");
+        const double minimo = realDaLinha(d, "limite_minimo_peso");
         t.peso_maximo = maximo > 0 ? maximo : bruto * 1.7;
         t.peso_minimo = minimo > 0 ? minimo : bruto * 0.7;
-        t.peca_minima = real(d, "qtd_minima_pecas");
-        t.peca_maxima = real(d, "qtd_maxima_pecas");
+        t.peca_minima = realDaLinha(d, "qtd_minima_pecas");
+        t.peca_maxima = realDaLinha(d, "qtd_maxima_pecas");
 
         CalcularDatas(t);
 
-        const double dias = real(d, "dias_validade");
-        const sql::Value validade = comoData(valor(d, "data_validade"));
+        const double dias = realDaLinha(d, "dias_validade");
+        const sql::Value validade = comoData(valorDaLinha(d, "data_validade"));
         if (t.Operacao == "RE" || t.Origem == "T") {
             t.data_Validade = somaDias(t.p_data, dias);
         } else if (!validade.isNull()) {
@@ -232,13 +223,13 @@ void CarregarDetalhesProduto(EstadoLeitura& t, const QString& codigo) {
                                                               QString(), sql::Value(codigo));
             t.data_Validade = doProduto.isNull() ? sql::Value() : somaDias(t.p_data, doProduto.toDouble());
         }
-        t.sexo = texto(d, "sexo");
+        t.sexo = textoDaLinha(d, "sexo");
     }
 
     CalcularTara(t);
 
     t.utilizaControlePC = false;
-    if (texto(d, "operacao") == "P") {
+    if (textoDaLinha(d, "operacao") == "P") {
         try {
             t.utilizaControlePC = utilizaControlePeca(t);
         } catch (const std::exception&) {

@@ -17,6 +17,12 @@ sql::Value RegistroConsulta::valor(const QString& coluna) const {
     return it == valores_.end() ? sql::Value() : it->second;
 }
 
+sql::Value valorDaLinha(const sql::Query& q, const QString& coluna) {
+    if (!q.isOpen() || q.eof()) return {};
+    const auto f = q.findField(coluna);
+    return f ? f->value() : sql::Value();
+}
+
 void RegistroConsulta::definir(const QString& coluna, const sql::Value& v) { valores_[coluna.toUpper()] = v; }
 
 }  // namespace station

@@ -28,4 +28,10 @@ private:
     std::map<QString, sql::Value> valores_;  // key: upper-case name
 };
 
+// A column of a query's current row; null when the query is closed, past its end or has no such
+// column. A null number reads as 0, a null text as empty.
+sql::Value valorDaLinha(const sql::Query& q, const QString& coluna);
+inline double realDaLinha(const sql::Query& q, const QString& coluna) { return valorDaLinha(q, coluna).toDouble(); }
+inline QString textoDaLinha(const sql::Query& q, const QString& coluna) { return valorDaLinha(q, coluna).toString(); }
+
 }  // namespace station

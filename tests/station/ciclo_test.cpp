@@ -119,10 +119,11 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         const Linha l = ultimaLinha();
         EXPECT_EQ(l.mensagem, c.erro);
         EXPECT_EQ(l.stringPlc, c.leitura);
-        if (c.preEtiqueta < 0)
+        if (c.preEtiqueta < 0) {
             EXPECT_TRUE(l.preEtiqueta.isNull());
-        else
+        } else {
             EXPECT_EQ(l.preEtiqueta.toInt(), c.preEtiqueta);
+        }
         EXPECT_TRUE(l.loteEntrada.isNull());
         // Line 1 asks for an error label; it carries the journal row's id.
         ASSERT_EQ(etiquetasErro().size(), etiquetasAntes + 1);

@@ -119,10 +119,11 @@ TEST_F(RegistroProducaoTest, BoxRecordHoldsEveryColumnOfTheBox) {
         SCOPED_TRACE(coluna.toStdString());
         ASSERT_TRUE(r.count(coluna));
         EXPECT_EQ(r[coluna].isNull(), valor.isNull());
-        if (valor.type() == sql::DataType::Text)
+        if (valor.type() == sql::DataType::Text) {
             EXPECT_EQ(r[coluna].toString(), valor.toString());
-        else if (!valor.isNull())
+        } else if (!valor.isNull()) {
             EXPECT_NEAR(r[coluna].toDouble(), valor.toDouble(), 1e-6);
+        }
     }
     EXPECT_GE(r["data_etiqueta"].toDouble(), agora.days());
     EXPECT_EQ(esperado.size() + 2, 40u);  // with id_lote_entrada and data_etiqueta

@@ -216,8 +216,9 @@ TEST_F(SeparacaoLoteTest, PauseLongerThanTheDestinationsOpensANewLot) {
         ASSERT_TRUE(t->vERRO.isEmpty());
         EXPECT_EQ(lotes(), c.novoLote ? 2 : 1);
         EXPECT_EQ(pre(preEtiqueta(1), "sequencia_etiqueta").toInt(), c.novoLote ? 1 : 2);
-        if (c.novoLote)  // the lot left behind is closed
+        if (c.novoLote) {  // the lot left behind is closed
             EXPECT_EQ(doLote(pre(preEtiqueta(0), "id_lote_separacao").toDouble(), "situacao").toString(), "F");
+        }
     }
 }
 
