@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 #include "platform/Exceptions.h"
@@ -128,6 +131,33 @@ TEST_F(FonteLeitorSerialTest, ReaderCodeAndWeighingGiveTheReadingOrTheBoxError) 
         com2.reset();
         com3.reset();
     }
+}
+
+// The demo's networked station: its scale sends STX-started frames over TCP in chunks that split
+// frames anywhere; every whole frame is decoded once, never the previous result again.
+TEST_F(FonteLeitorSerialTest, ANetworkScalesChunksAreAssembledIntoTheBoxWeight) {
+    qputenv("ClientName", "ESTEIRA-DEMO-REDE");
+    QTcpServer balancaRede;
+    ASSERT_TRUE(balancaRede.listen(QHostAddress::LocalHost, 0));
+    plant.exec("update korva_pcp.parametro_balanca_item set ip_porta = :p where id_parametro_balanca_item = 2",
+               {{"p", balancaRede.serverPort()}});
+    QTcpSocket* conectada = nullptr;
+    QObject::connect(&balancaRede, &QTcpServer::newConnection, [&] { conectada = balancaRede.nextPendingConnection(); });
+    // Seven bytes at a time, so the pieces rarely line up with a frame's 13.
+    const QByteArray fluxo = QByteArray("\x02ST,0021500kg").repeated(7);
+    int enviado = 0;
+    QTimer envio;
+    QObject::connect(&envio, &QTimer::timeout, [&] {
+        if (!conectada) return;
+        conectada->write(fluxo.mid(enviado % fluxo.size(), 7));
+        enviado += 7;
+    });
+    envio.start(30);
+    configurar();
+    ASSERT_NE(fonte->ssClientBalanca(), nullptr);
+    EXPECT_EQ(fonte->parametroPeriferico().balancaComunicacao, "I");
+    EXPECT_EQ(ler(kCodigo.toLatin1()), kCodigo + "21500g");
+    EXPECT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
 }
 
 TEST_F(FonteLeitorSerialTest, AWeightFromBeforeTheWindowIsNoWeightForTheBox) {
