@@ -242,12 +242,15 @@ QString FonteLeitorSerial::pesar(EstadoLeitura& t, std::stop_token) {
     return w;
 }
 
+// What the reader and the scale sent during the box is dropped. The splitters' partial packets
+// go, not the ports' own buffers: flushing a port under its read notification makes it report a
+// resource error and stop reading.
 void FonteLeitorSerial::limparPortas() {
-    QPointer<devices::TComPort> leitor = ComPortLeitor_;
-    QPointer<devices::TComPort> balanca = ComPortBalanca_;
+    QPointer<devices::TComDataPacket> leitor = DataPacketLeitor_;
+    QPointer<devices::TComDataPacket> balanca = DataPacketBalanca_;
     platform::queue([leitor, balanca] {
-        for (devices::TComPort* p : {leitor.data(), balanca.data()})
-            if (p && p->connected()) p->clearBuffer(true, true);
+        for (devices::TComDataPacket* p : {leitor.data(), balanca.data()})
+            if (p) p->resetBuffer();
     });
 }
 

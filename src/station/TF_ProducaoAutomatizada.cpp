@@ -1,5 +1,8 @@
 #include "station/TF_ProducaoAutomatizada.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -80,8 +84,12 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
             btnInicioClick();
         });
     });
-    // No window manager maximises it everywhere; a size that shows the whole list otherwise.
+    // No window manager maximises it everywhere; most of the screen otherwise.
     resize(1200, 760);
+    if (const QScreen* tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        resize(std::max(1200, area.width() * 9 / 10), std::max(760, area.height() * 9 / 10));
+    }
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
@@ -149,6 +157,9 @@ void TF_ProducaoAutomatizada::montarTela() {
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->verticalHeader()->hide();
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
+    // Room for each column's usual content; the message takes what is left.
+    const int larguras[] = {135, 85, 70, 200, 85, 65, 85, 40, 80, 110};
+    for (int c = 0; c < static_cast<int>(std::size(larguras)); ++c) cxGrid1DBTableView1->setColumnWidth(c, larguras[c]);
     meio->addWidget(cxGrid1DBTableView1, 1);
     raiz->addLayout(meio, 1);
 
