@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QThread>
 
+#include "platform/MainThread.h"
+
 namespace station {
 
 MonitorEstacao::MonitorEstacao(QPlainTextEdit* memo, QObject* parent) : QObject(parent), memo_(memo) {}
@@ -25,7 +27,10 @@ void MonitorEstacao::Monitoragem(const QString& mensagem) {
     if (aqui)
         descarregar();
     else if (agendar)
-        QMetaObject::invokeMethod(this, &MonitorEstacao::descarregar, Qt::QueuedConnection);
+        // The platform's queue, whose hand-over the thread checks can follow.
+        platform::queue([vivo = std::weak_ptr<MonitorEstacao*>(vivo_)] {
+            if (const auto m = vivo.lock()) (*m)->descarregar();
+        });
 }
 
 void MonitorEstacao::descarregar() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <mutex>
 
 class QPlainTextEdit;
@@ -32,6 +33,8 @@ private:
     std::mutex mutex_;
     QStringList pendentes_;  // guarded by mutex_
     bool agendado_ = false;  // a flush is queued; guarded by mutex_
+    // Lives as long as this object; a queued flush holds a weak reference and finds it gone.
+    std::shared_ptr<MonitorEstacao*> vivo_ = std::make_shared<MonitorEstacao*>(this);
 };
 
 }  // namespace station
