@@ -34,7 +34,12 @@ protected:
         // Item 11 (product 10101) is done once 15 kg are boxed.
         plant.exec("update korva_pcp.item_tabela_pcp set quantidade_produzir = 15 where id_item_tabela_pcp = 11");
         janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);
-        janela.naJanela = [](std::function<void()> fn) { platform::queue(std::move(fn)); };
+        // The window's queue: a call that arrives after the window has gone is dropped.
+        janela.naJanela = [vivo = std::weak_ptr<int>(vivo_)](std::function<void()> fn) {
+            platform::queue([vivo, fn = std::move(fn)] {
+                if (vivo.lock()) fn();
+            });
+        };
 
         QFile script(pasta.path("balanca.sh"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -88,6 +93,7 @@ protected:
     QString porta = pasta.path("etiqueta.prn");
     std::unique_ptr<PseudoTerminal> com2, com3;
     QObject dono;  // the window: its devices go before their terminals do
+    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
     std::unique_ptr<station::TThreadLeitura> thread;
     std::future<void> terminou;
 
