@@ -21,6 +21,7 @@
 #include "sql/Database.h"
 #include "sql/Query.h"
 #include "station/ContextoEstacao.h"
+#include "station/ListaCaixas.h"
 #include "station/TThreadLeitura.h"
 #include "support/FonteFixa.h"
 
@@ -114,6 +115,33 @@ void PacoteAoCiclo(benchmark::State& state) {
     state.counters["p99_ms"] = latencias[latencias.size() * 99 / 100];
 }
 BENCHMARK(PacoteAoCiclo)->Iterations(2000);
+
+// The window's list of the day's boxes reloaded with 50,000 journal rows for the day: the
+// statement and the list model taking its rows.
+void ListaDoDia(benchmark::State& state) {
+    Planta planta;
+    planta.conexao->execute(
+        "insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
+        "data_criacao, mensagem_erro) "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
+        "select i, 1, case when i % 5 = 0 then null else 100001 + i % 6000 end, "
+        "julianday('now', 'localtime') - 2415018.5 - 0.1 + i / 1000000.0, "
+        "case when i % 7 = 0 then 'ERROR_0005: ...' else 'Gerado Lote Entrada' end from n",
+        {});
+    sql::Query mainTable;
+    mainTable.setSql(station::textoSql("main_table"));
+    station::ListaCaixas lista;
+    for (auto _ : state) {
+        mainTable.close();
+        mainTable.setParam("data_criacao", platform::DateTime::now().datePart());
+        mainTable.setParam("id_linha_producao", 1);
+        mainTable.open();
+        lista.carregar(mainTable);
+        benchmark::DoNotOptimize(lista.rowCount());
+    }
+    state.counters["rows"] = lista.rowCount();
+}
+BENCHMARK(ListaDoDia)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A started reader thread with no box in front of its reader, for two seconds.
 void EstacaoOciosa(benchmark::State& state) {
