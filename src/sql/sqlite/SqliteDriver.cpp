@@ -127,6 +127,8 @@ void SqliteDriver::rollback() {
 }
 
 std::shared_ptr<const SqliteDriver::Prepared> SqliteDriver::prepared(const QString& statement) {
+    // Its own lock: a driver may be reached through more than one connection object.
+    std::lock_guard lock(preparedMutex_);
     if (auto it = prepared_.constFind(statement); it != prepared_.constEnd()) return it.value();
     auto p = std::make_shared<Prepared>();
     p->block = oracle::parseBlock(statement);

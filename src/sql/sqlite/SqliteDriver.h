@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "sql/Driver.h"
@@ -64,6 +65,7 @@ private:
     oracle::SessionState session_;
     oracle::DialectOptions dialect_;
     int depth_ = 0;  // open transactions started through begin()
+    std::mutex preparedMutex_;  // guards prepared_
     QHash<QString, std::shared_ptr<const Prepared>> prepared_;
 };
 
