@@ -1,7 +1,5 @@
 #include "sql/sqlite/SqliteDriver.h"
 
-#include "sql/sqlite/OracleColumnNames.h"
-
 #include <sqlite3.h>
 
 #include <QDir>
@@ -9,7 +7,6 @@
 #include <mutex>
 
 #include "sql/Error.h"
-#include "sql/sqlite/OracleColumnNames.h"
 #include "sql/sqlite/SqliteStatement.h"
 #include "sql/sqlite/Sequences.h"
 
@@ -126,39 +123,21 @@ void SqliteDriver::rollback() {
     }
 }
 
-std::shared_ptr<const SqliteDriver::Prepared> SqliteDriver::prepared(const QString& statement) {
-    // Its own lock: a driver may be reached through more than one connection object.
-    std::lock_guard lock(preparedMutex_);
-    if (auto it = prepared_.constFind(statement); it != prepared_.constEnd()) return it.value();
-    auto p = std::make_shared<Prepared>();
-    p->block = oracle::parseBlock(statement);
-    if (!p->block) {
-        p->translation = oracle::translate(statement, dialect_);
-        p->headings = oracle::expressionHeadings(statement);
-    }
-    // A program has a few hundred texts; one that builds texts on the fly must not grow this.
-    if (prepared_.size() >= 1024) prepared_.clear();
-    prepared_.insert(statement, p);
-    return p;
-}
-
 ResultSet SqliteDriver::execute(const QString& statement, const std::vector<Param>& params) {
-    const std::shared_ptr<const Prepared> p = prepared(statement);
-    if (p->block) return runBlock(*p->block, params);
+    if (auto block = oracle::parseBlock(statement)) return runBlock(*block, params);
     return runTranslated(statement, params);
 }
 
 ResultSet SqliteDriver::runTranslated(const QString& statement, const std::vector<Param>& params) {
-    const std::shared_ptr<const Prepared> p = prepared(statement);
-    const oracle::Translation& t = p->translation;
+    const oracle::Translation t = oracle::translate(statement, dialect_);
     if (t.noOp) return {};
     SqliteStatement st(db_, t.sql, statement);
     const bool wrap = t.drawsSequence && !inTransaction();
-    if (!wrap) return st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers, &p->headings);
+    if (!wrap) return st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
     // A sequence is drawn by writing inside the statement: take the write lock first.
     execRaw("BEGIN IMMEDIATE");
     try {
-        ResultSet rs = st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers, &p->headings);
+        ResultSet rs = st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
         execRaw("COMMIT");
         return rs;
     } catch (...) {

@@ -1,12 +1,9 @@
 #pragma once
 // The embedded engine: SQLite with the Oracle dialect. The main file may list schema files to
 // attach in a table esteira_attach(schema, file); relative names are beside the main file.
-#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 #include "sql/Driver.h"
 #include "sql/sqlite/OracleDialect.h"
@@ -51,22 +48,11 @@ private:
     void execRaw(const char* sql);
     void attachSchemas();
 
-    // A program text as the engine runs it: a block, or a translated statement with its column
-    // headings. The program sends the same few texts again and again; translating is the costly part.
-    struct Prepared {
-        std::optional<oracle::AnonymousBlock> block;
-        oracle::Translation translation;
-        QStringList headings;
-    };
-    std::shared_ptr<const Prepared> prepared(const QString& statement);
-
     QString path_;
     sqlite3* db_ = nullptr;
     oracle::SessionState session_;
     oracle::DialectOptions dialect_;
     int depth_ = 0;  // open transactions started through begin()
-    std::mutex preparedMutex_;  // guards prepared_
-    QHash<QString, std::shared_ptr<const Prepared>> prepared_;
 };
 
 }  // namespace sql

@@ -98,8 +98,7 @@ void SqliteStatement::fail() const {
     throw Error(message, original_);
 }
 
-ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted,
-                               const QStringList* known) {
+ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     for (size_t i = 0; i < values.size(); ++i) bindValue(stmt_, static_cast<int>(i + 1), values[i]);
@@ -108,7 +107,7 @@ ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QStr
     const int n = sqlite3_column_count(stmt_);
     std::vector<DataType> declared(n);
     // Expressions are named from the statement as written, not from the engine's rewrite of it.
-    const QStringList headings = n == 0 ? QStringList() : known ? *known : oracle::expressionHeadings(original_);
+    const QStringList headings = n > 0 ? oracle::expressionHeadings(original_) : QStringList();
     const bool named = headings.size() == n;
     for (int i = 0; i < n; ++i) {
         Column c;

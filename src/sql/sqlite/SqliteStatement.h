@@ -20,8 +20,7 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // headings: the statement's expression headings when the caller has them already.
-    ResultSet run(const std::vector<Value>& values, const QSet<QString>& quoted, const QStringList* headings = nullptr);
+    ResultSet run(const std::vector<Value>& values, const QSet<QString>& quoted);
 
 private:
     [[noreturn]] void fail() const;
