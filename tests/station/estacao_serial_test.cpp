@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "platform/MainThread.h"
 #include "station/ErrosCaixa.h"
 #include "station/TThreadLeitura.h"
 #include "support/BoundedThread.h"
+#include "support/AmbienteSerial.h"
 #include "support/EstacaoFixture.h"
 #include "support/PseudoTerminal.h"
 
@@ -22,13 +24,7 @@ namespace {
 class EstacaoSerialTest : public EstacaoFixture {
 protected:
     void SetUp() override {
-        for (const char* nome : {"ESTEIRA_SERIAL_DIR", "TMPDIR", "ClientName"})
-            guardados_.emplace_back(nome, qgetenv(nome), qEnvironmentVariableIsSet(nome));
-        QDir().mkpath(pasta.path("dev"));
-        QDir().mkpath(pasta.path("tmp"));
-        qputenv("ESTEIRA_SERIAL_DIR", pasta.path("dev").toUtf8());
-        qputenv("TMPDIR", pasta.path("tmp").toUtf8());
-        qputenv("ClientName", "ESTEIRA-DEMO");
+        ambiente_.emplace(pasta);
         EstacaoFixture::SetUp();
         plant.exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
         // Item 11 (product 10101) is done once 15 kg are boxed.
@@ -60,8 +56,7 @@ protected:
             thread->join();
         }
         thread.reset();
-        for (const auto& [nome, valor, definido] : guardados_)
-            definido ? qputenv(nome, valor) : qunsetenv(nome);
+        ambiente_.reset();
     }
 
     int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
@@ -98,7 +93,7 @@ protected:
     std::future<void> terminou;
 
 private:
-    std::vector<std::tuple<const char*, QByteArray, bool>> guardados_;
+    std::optional<AmbienteSerial> ambiente_;
 };
 
 TEST_F(EstacaoSerialTest, BoxesFromTheReaderAndTheScaleAreRecordedLabelledAndTheFullItemClosed) {

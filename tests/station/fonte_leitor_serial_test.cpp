@@ -8,11 +8,13 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
 #include "station/ErrosCaixa.h"
 #include "station/FonteLeitorSerial.h"
+#include "support/AmbienteSerial.h"
 #include "support/EstacaoFixture.h"
 #include "support/PseudoTerminal.h"
 #include "support/WorkerLoop.h"
@@ -24,13 +26,7 @@ const QString kCodigo = QStringLiteral("0000101010000100001R10010");
 class FonteLeitorSerialTest : public EstacaoFixture {
 protected:
     void SetUp() override {
-        for (const char* nome : {"ESTEIRA_SERIAL_DIR", "TMPDIR", "ClientName"})
-            guardados_.emplace_back(nome, qgetenv(nome), qEnvironmentVariableIsSet(nome));
-        QDir().mkpath(pasta.path("dev"));
-        QDir().mkpath(pasta.path("tmp"));
-        qputenv("ESTEIRA_SERIAL_DIR", pasta.path("dev").toUtf8());
-        qputenv("TMPDIR", pasta.path("tmp").toUtf8());
-        qputenv("ClientName", "ESTEIRA-DEMO");
+        ambiente_.emplace(pasta);
         platform::clearRecordedMessages();
         EstacaoFixture::SetUp();
         // A short weighing window keeps the test quick; the window's length is the line's.
@@ -39,8 +35,7 @@ protected:
     void TearDown() override {
         fonte.reset();
         dono.reset();
-        for (const auto& [nome, valor, definido] : guardados_)
-            definido ? qputenv(nome, valor) : qunsetenv(nome);
+        ambiente_.reset();
     }
 
     // The scale on COM3: frames of the demo model every 50 ms, or nothing.
@@ -74,7 +69,7 @@ protected:
     int sincronizados = 0;
 
 private:
-    std::vector<std::tuple<const char*, QByteArray, bool>> guardados_;
+    std::optional<AmbienteSerial> ambiente_;
 };
 
 TEST_F(FonteLeitorSerialTest, TheSetUpOpensTheReaderAndTheDefaultScaleOfTheStation) {
