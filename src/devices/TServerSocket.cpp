@@ -1,5 +1,6 @@
 #include "devices/TServerSocket.h"
 
+#include <QHostInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -34,8 +35,37 @@ quint16 TServerSocket::serverPort() const { return server_->serverPort(); }
 
 QList<QTcpSocket*> TServerSocket::clients() const { return server_->findChildren<QTcpSocket*>(); }
 
+void TServerSocket::setHostPermitido(const QString& host) {
+    permitidos_.clear();
+    const QString nome = host.trimmed();
+    if (nome.isEmpty()) return;
+    QHostAddress endereco;
+    if (endereco.setAddress(nome)) {
+        permitidos_ << endereco;
+        return;
+    }
+    const QHostInfo info = QHostInfo::fromName(nome);
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        throw EComPort(QStringLiteral("Endereço \"%1\" não encontrado.").arg(nome).toStdString());
+    permitidos_ = info.addresses();
+}
+
+bool TServerSocket::permitido(const QHostAddress& peer) const {
+    if (permitidos_.isEmpty()) return true;
+    for (const QHostAddress& a : permitidos_)
+        if (a.isEqual(peer, QHostAddress::TolerantConversion)) return true;
+    return false;
+}
+
 void TServerSocket::accept() {
     while (QTcpSocket* c = server_->nextPendingConnection()) {
+        if (!permitido(c->peerAddress())) {
+            const QHostAddress peer = c->peerAddress();
+            c->abort();
+            c->deleteLater();
+            emit clientRefused(peer);
+            continue;
+        }
         connect(c, &QTcpSocket::readyRead, this, [this, c] { emit clientRead(c, platform::fromAnsi(c->readAll())); });
         connect(c, &QTcpSocket::errorOccurred, this, [this, c](QAbstractSocket::SocketError code) {
             emit clientError(c, code);

@@ -145,4 +145,28 @@ TEST_F(Sockets, ClosingAServerDropsItsClientsAndStopsListening) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(Sockets, AServerWithAPermittedHostDropsOtherPeers) {
+    TServerSocket server;
+    server.setPort(0);
+    server.setHostPermitido("127.0.0.1");
+    server.open();
+    QSignalSpy connected(&server, &TServerSocket::clientConnected);
+    QSignalSpy refused(&server, &TServerSocket::clientRefused);
+
+    QTcpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.2")));
+    QSignalSpy strangerDropped(&stranger, &QTcpSocket::disconnected);
+    stranger.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(refused.wait(10000)) << "the stranger was not refused";
+    EXPECT_TRUE(refused.at(0).at(0).value<QHostAddress>().isEqual(QHostAddress("127.0.0.2"),
+                                                                   QHostAddress::TolerantConversion));
+    ASSERT_TRUE(strangerDropped.wait(10000));
+
+    QTcpSocket controller;
+    controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(connected.wait(10000)) << "the permitted host was not kept";
+    EXPECT_EQ(connected.size(), 1);
+    EXPECT_EQ(server.clients().size(), 1);
+}
+
 }  // namespace
