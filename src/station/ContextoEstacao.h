@@ -8,18 +8,19 @@
 #include <functional>
 
 #include "platform/Mailbox.h"
+#include "platform/MessageQueue.h"
 #include "station/RegistroConsulta.h"
 
 namespace station {
 
-// The device text fields of the window: each event stores the latest text, the reader thread
-// takes it.
+// The device text fields of the window: each device event stores the latest text, the reader
+// thread takes it. A conveyor controller sends one message per box, so its messages queue up.
 struct CaixasCorreio {
     platform::Mailbox vRetornoComPortLeitor;  // bar-code reader packet, trimmed
     platform::Mailbox vRetornoComPortBalanca;  // serial scale packet, trimmed
     platform::Mailbox vRetornossClientBalanca;  // network scale text, as received
-    platform::Mailbox vRetornossClientAutomatizacao;  // Aplipack controller text, trimmed
-    platform::Mailbox vRetornossServerAutomatizacao;  // Torfresma controller text, as received
+    platform::MessageQueue vRetornossClientAutomatizacao;  // Aplipack controller messages, trimmed
+    platform::MessageQueue vRetornossServerAutomatizacao;  // Torfresma controller messages, as received
 };
 
 struct ContextoEstacao {

@@ -9,7 +9,6 @@
 #include "devices/Portas.h"
 #include "devices/TextoParaNumero.h"
 #include "platform/Exceptions.h"
-#include "platform/FormatSettings.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 #include "station/ErrosCaixa.h"
@@ -22,14 +21,6 @@ namespace {
 const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
 
 QString caracter(int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); }
-
-// A weight in kilograms as the reading string carries it: grams, with the process's decimal
-// separator, without float noise (21.5 kg is "21500").
-QString gramas(double kg) {
-    QString texto = QString::number(kg * 1000.0, 'g', 12);
-    texto.replace(QLatin1Char('.'), platform::formatSettings().decimalSeparator);
-    return texto;
-}
 
 }  // namespace
 
@@ -201,7 +192,7 @@ QString FonteLeitorSerial::GetValue(EstadoLeitura& t, std::stop_token parar,
         } else {
             const std::optional<double> kg = devices::TextoParaReal(peso);
             if (!kg) throw std::runtime_error(("'" + peso + "' não é um peso válido").toStdString());
-            leitura += gramas(*kg) + QStringLiteral("g");
+            leitura += textoGramas(*kg) + QStringLiteral("g");
         }
     }
     return leitura;

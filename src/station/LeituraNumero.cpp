@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "devices/TextoParaNumero.h"
+#include "platform/FormatSettings.h"
 
 namespace station {
 
@@ -11,6 +12,12 @@ double lerNumero(const QString& texto) {
     const std::optional<double> v = devices::TextoParaReal(texto);
     if (!v) throw std::runtime_error(("'" + texto + "' não é um número válido").toStdString());
     return *v;
+}
+
+QString textoGramas(double kg) {
+    QString texto = QString::number(kg * 1000.0, 'g', 12);
+    texto.replace(QLatin1Char('.'), platform::formatSettings().decimalSeparator);
+    return texto;
 }
 
 }  // namespace station

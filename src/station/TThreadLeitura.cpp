@@ -8,6 +8,7 @@
 #include "station/ChecagemCaixa.h"
 #include "station/DespachoEtiqueta.h"
 #include "station/ErrosCaixa.h"
+#include "station/FonteAsuan.h"
 #include "station/LeituraNumero.h"
 #include "station/OrdemProducao.h"
 #include "station/RegistroProducao.h"
@@ -34,7 +35,10 @@ TThreadLeitura::TThreadLeitura(ContextoEstacao& j, QObject* dono) : EstadoLeitur
     vImprimiEtiquetaErro = static_cast<int>(janela.linha.real("IMPRIME_ETIQUETA_ERRO"));
     CriarQuerys();
     prepararParametros();
-    fonte_ = VerificarPerifericos(*this, dono);
+    if (vEsteira == QLatin1String("Asuan"))
+        fonte_ = FonteAsuan::configurar(*this);
+    else
+        fonte_ = VerificarPerifericos(*this, dono);
 }
 
 TThreadLeitura::TThreadLeitura(ContextoEstacao& j, std::shared_ptr<FonteLeitura> fonte,

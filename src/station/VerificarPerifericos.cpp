@@ -3,18 +3,22 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
 #include "sql/Query.h"
+#include "station/FonteAplipack.h"
 #include "station/FonteLeitorSerial.h"
+#include "station/FonteTorfresma.h"
+#include "station/RegistroConsulta.h"
 
 namespace station {
 
 namespace {
 
-bool temLinhaDoFornecedor(const QString& fornecedor) {
+// The user's first active line of a conveyor supplier (the "TODAS" choice); none: empty row.
+RegistroConsulta primeiraLinhaDoFornecedor(const QString& fornecedor) {
     sql::Query q;
     q.setSql(textoSql(QStringLiteral("valida_todas_linhas")));
     q.setParam("fornecedor", fornecedor);
     q.open();
-    return !q.eof();
+    return RegistroConsulta::daConsulta(q);
 }
 
 }  // namespace
@@ -23,18 +27,23 @@ std::shared_ptr<FonteLeitura> VerificarPerifericos(EstadoLeitura& t, QObject* do
     t.Q_LinhaProducao.close();
     t.Q_LinhaProducao.setParam("id_linha_producao", t.janela.linha.real("ID_LINHA_PRODUCAO"));
     t.Q_LinhaProducao.open();
+    // The controller's address: the selected line's, or for "TODAS" the first line of the supplier.
+    RegistroConsulta endereco = RegistroConsulta::daConsulta(t.Q_LinhaProducao);
     if (t.janela.linha.texto("DESCRICAO") == QLatin1String("TODAS")) {
-        if (temLinhaDoFornecedor(QStringLiteral("Aplipack")))
+        const RegistroConsulta aplipack = primeiraLinhaDoFornecedor(QStringLiteral("Aplipack"));
+        const RegistroConsulta torfresma = primeiraLinhaDoFornecedor(QStringLiteral("Torfresma"));
+        if (!aplipack.vazio()) {
             t.vEsteira = QStringLiteral("Aplipack");
-        else if (temLinhaDoFornecedor(QStringLiteral("Torfresma")))
+            endereco = aplipack;
+        } else if (!torfresma.vazio()) {
             t.vEsteira = QStringLiteral("Torfresma");
+            endereco = torfresma;
+        }
     }
-    if (t.vEsteira == QLatin1String("Aplipack") || t.vEsteira == QLatin1String("Torfresma") ||
-        t.vEsteira == QLatin1String("Asuan")) {
-        // The conveyor controllers and the PLC are not served by this station yet.
-        platform::showWarning(QStringLiteral("A esteira \"%1\" ainda não é atendida por esta estação.").arg(t.vEsteira));
-        throw platform::SilentAbort();
-    }
+    const QString host = endereco.texto("HOST_AUTOMATIZACAO");
+    const int porta = static_cast<int>(endereco.real("PORT_AUTOMATIZACAO"));
+    if (t.vEsteira == QLatin1String("Aplipack")) return FonteAplipack::configurar(t, dono, host, porta);
+    if (t.vEsteira == QLatin1String("Torfresma")) return FonteTorfresma::configurar(t, dono, host, porta);
     return FonteLeitorSerial::configurar(t, dono);
 }
 

@@ -1,0 +1,58 @@
+#include "station/BibliotecaOpc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace station {
+
+namespace {
+
+template <class F>
+void resolver(QLibrary& lib, F& alvo, const char* nome) {
+    alvo = reinterpret_cast<F>(lib.resolve(nome));
+    if (!alvo)
+        throw std::runtime_error(QStringLiteral("A biblioteca dinâmica \"%1\" não tem a função %2.")
+                                     .arg(kArquivoBibliotecaOpc, QString::fromLatin1(nome))
+                                     .toStdString());
+}
+
+}  // namespace
+
+const BibliotecaOpc& CarregarBibliotecaOpc(const QString& pasta) {
+    static std::mutex trava;
+    static std::map<QString, BibliotecaOpc> carregadas;
+    const QString dir = pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
+    const QString arquivo = QDir(dir).absoluteFilePath(kArquivoBibliotecaOpc);
+    std::lock_guard lock(trava);
+    if (auto it = carregadas.find(arquivo); it != carregadas.end()) return it->second;
+    if (!QFileInfo::exists(arquivo))
+        throw std::runtime_error(
+            QStringLiteral("Ocorreu uma falha na carga da biblioteca dinâmica \"%1\"!").arg(kArquivoBibliotecaOpc).toStdString());
+    // Never unloaded: the process keeps it.
+    auto* lib = new QLibrary(arquivo);
+    if (!lib->load()) {
+        const QString erro = lib->errorString();
+        delete lib;
+        throw std::runtime_error(erro.toStdString());
+    }
+    BibliotecaOpc b;
+    resolver(*lib, b.ConnectOPC, "ConnectOPC");
+    resolver(*lib, b.AddOPCGroup, "AddOPCGroup");
+    resolver(*lib, b.NumberOfOPCItems, "NumberOfOPCItems");
+    resolver(*lib, b.GetOPCItemName, "GetOPCItemName");
+    resolver(*lib, b.AddOPCItem, "AddOPCItem");
+    resolver(*lib, b.ReadOPCItem, "ReadOPCItem");
+    resolver(*lib, b.ConvertFileTimeToVBDate, "ConvertFileTimeToVBDate");
+    resolver(*lib, b.WriteOPCItem, "WriteOPCItem");
+    resolver(*lib, b.RemoveOPCItem, "RemoveOPCItem");
+    resolver(*lib, b.RemoveOPCGroup, "RemoveOPCGroup");
+    resolver(*lib, b.DisconnectOPC, "DisconnectOPC");
+    return carregadas.emplace(arquivo, b).first->second;
+}
+
+}  // namespace station

@@ -1,0 +1,45 @@
+#pragma once
+// The boxes of a line whose conveyor controller reads and weighs them: the station is a TCP
+// client of the controller, which sends one message per box (the pre-label's 7-character code,
+// the product, the piece count and the weight in kilograms), or "NO LEIDO" for a box it could
+// not read. The socket lives on the window's thread; its messages queue in the window's mailbox.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+#include "devices/TClientSocket.h"
+#include "station/FonteLeitura.h"
+
+namespace station {
+
+class FonteAplipack : public FonteLeitura {
+public:
+    // Window's thread: connects to the controller at host:porta. A controller that cannot be
+    // reached is reported to the operator; the station keeps trying to reconnect.
+    static std::unique_ptr<FonteAplipack> configurar(EstadoLeitura& t, QObject* dono, const QString& host, int porta);
+    ~FonteAplipack() override;
+
+    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    QString textoAguardando() const override {
+        return QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+    }
+    QString textoSincronizar() const override { return QStringLiteral("Executando Processo..."); }
+    void DesconectarThread() override;
+    void fecharDispositivos() override;
+
+    devices::TClientSocket* ssClientAutomatizacao() const { return ssClientAutomatizacao_; }
+    // Time between attempts to reach a controller that dropped the connection.
+    static constexpr int kReconexaoMs = 1000;
+
+private:
+    FonteAplipack() = default;
+
+    QPointer<devices::TClientSocket> ssClientAutomatizacao_;
+    QPointer<QTimer> reconexao_;
+    CaixasCorreio* correio_ = nullptr;
+    QString vControleValor;  // the last controller text taken (reader thread)
+};
+
+}  // namespace station

@@ -1,0 +1,55 @@
+#pragma once
+// The boxes of a line whose PLC hands them over through OPC tags: the station raises its ready
+// flag (key 98) when it waits for a box, the PLC puts the box's reading string into 32 data tags
+// (one character code each) and raises the data flag (key 99); the station reads the data flag
+// every turn and, when it is up, the data tags; taking the box lowers both flags.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "station/BibliotecaOpc.h"
+#include "station/ConexaoOpc.h"
+#include "station/FonteLeitura.h"
+
+namespace station {
+
+class FonteAsuan : public FonteLeitura {
+public:
+    // Window's thread: loads the OPC client library from pastaBiblioteca (empty: the program's
+    // folder), reads the station's tag names, connects and registers the tags. A failure is
+    // recorded and thrown (std::runtime_error with the recorded text); an unreachable server is
+    // shown as a warning and throws platform::SilentAbort.
+    static std::unique_ptr<FonteAsuan> configurar(EstadoLeitura& t, const QString& pastaBiblioteca = {});
+    // The same with a library already at hand (tests).
+    static std::unique_ptr<FonteAsuan> configurar(EstadoLeitura& t, const BibliotecaOpc& biblioteca);
+
+    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    QString textoAguardando() const override { return QStringLiteral("ERP Disponível - Aguardando Retorno..."); }
+    QString textoSincronizar() const override { return QStringLiteral("Processando Retorno..."); }
+    void aoAguardar() override;
+    void aoSincronizar() override;
+    bool exigeQuantidadePecas() const override { return true; }
+    bool lembraLeituraAnterior() const override { return true; }
+    void DesconectarThread() override;
+    void fecharDispositivos() override;
+
+    // The PLC is polled: a turn without a box waits this long before the next look.
+    static constexpr int kIntervaloLeituraMs = 20;
+    // After a failed read the next look waits longer, so a PLC that is down is not hammered.
+    static constexpr int kEsperaAposFalhaMs = 1000;
+    // Data tags 0..kQtdeTagLeitura.
+    static constexpr int kQtdeTagLeitura = 31;
+
+    QString TagServer, TagIdent, TagRead, TagWrite;
+
+private:
+    FonteAsuan() = default;
+    static std::unique_ptr<FonteAsuan> montar(EstadoLeitura& t, const std::function<const BibliotecaOpc&()>& carregar);
+    QString lerDados(EstadoLeitura& t);
+
+    std::unique_ptr<ConexaoOpc> conexao_;
+    std::function<void(const QString&)> log_;  // the window's log, on the window's thread
+    bool falhouLeitura_ = false;  // reader thread
+};
+
+}  // namespace station

@@ -1,0 +1,237 @@
+// The PLC line's source on a stand-in OPC library held in memory: its set-up failures and their
+// journal rows, the data-flag poll, the data tags and the flags the window writes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stop_token>
+
+#include "platform/Exceptions.h"
+#include "platform/MessageService.h"
+#include "station/ErrosCaixa.h"
+#include "station/FonteAsuan.h"
+#include "support/EstacaoFixture.h"
+#include "support/TempDir.h"
+
+using station::BibliotecaOpc;
+using station::FonteAsuan;
+using station::OpcVariant;
+
+namespace {
+
+// A PLC in memory: items by name, values as text; a name in `recusados` is refused, a read of
+// an item in `falhas` fails.
+struct PlcFalso {
+    std::mutex m;
+    bool conecta = true;
+    std::map<std::string, std::string> valores;  // item name -> value text
+    std::vector<std::string> itens;              // handle - 1 -> item name
+    std::vector<std::string> recusados, falhas;
+    std::vector<std::pair<std::string, std::string>> escritas;
+    std::string servidor;
+    int leituras = 0;
+    bool conectado = false;
+};
+PlcFalso* plc = nullptr;
+
+BibliotecaOpc bibliotecaFalsa() {
+    BibliotecaOpc b;
+    b.ConnectOPC = [](const char*, const char* servidor, std::int32_t) -> std::int32_t {
+        std::lock_guard l(plc->m);
+        plc->servidor = servidor;
+        plc->conectado = plc->conecta;
+        return plc->conecta ? 7 : -1;
+    };
+    b.AddOPCGroup = [](std::int32_t, const char*, std::int32_t*, float*) -> std::int32_t { return 3; };
+    b.NumberOfOPCItems = [](std::int32_t) -> std::int32_t { return 0; };
+    b.GetOPCItemName = [](std::int32_t, std::int32_t, char*, std::int32_t) -> std::int32_t { return 0; };
+    b.AddOPCItem = [](std::int32_t, std::int32_t, const char* nome) -> std::int32_t {
+        std::lock_guard l(plc->m);
+        for (const auto& r : plc->recusados)
+            if (r == nome) return -1;
+        plc->itens.emplace_back(nome);
+        return static_cast<std::int32_t>(plc->itens.size());
+    };
+    b.ReadOPCItem = [](std::int32_t, std::int32_t, std::int32_t item, OpcVariant* v, station::OpcFileTime*,
+                       std::int32_t* q) -> std::int32_t {
+        std::lock_guard l(plc->m);
+        ++plc->leituras;
+        const std::string nome = plc->itens.at(static_cast<size_t>(item - 1));
+        std::memset(v, 0, sizeof *v);
+        for (const auto& f : plc->falhas)
+            if (f == nome) return 1;
+        const std::string valor = plc->valores[nome];
+        v->vt = valor.empty() ? station::kOpcVazio : station::kOpcTexto;
+        std::strncpy(v->text, valor.c_str(), sizeof v->text - 1);
+        *q = 192;
+        return 0;
+    };
+    b.ConvertFileTimeToVBDate = [](const station::OpcFileTime*, double*) -> std::int32_t { return 0; };
+    b.WriteOPCItem = [](std::int32_t, std::int32_t, std::int32_t item, const OpcVariant* v, std::int32_t) -> std::int32_t {
+        std::lock_guard l(plc->m);
+        const std::string nome = plc->itens.at(static_cast<size_t>(item - 1));
+        plc->valores[nome] = v->text;
+        plc->escritas.emplace_back(nome, v->text);
+        return 0;
+    };
+    b.RemoveOPCItem = [](std::int32_t, std::int32_t, std::int32_t) -> std::int32_t { return 0; };
+    b.RemoveOPCGroup = [](std::int32_t, std::int32_t) -> std::int32_t { return 0; };
+    b.DisconnectOPC = [](std::int32_t) -> std::int32_t {
+        std::lock_guard l(plc->m);
+        plc->conectado = false;
+        return 0;
+    };
+    return b;
+}
+
+class FonteAsuanTest : public EstacaoFixture {
+protected:
+    int linhaSelecionada() const override { return 4; }
+    void SetUp() override {
+        EstacaoFixture::SetUp();
+        plc = &plc_;
+        platform::clearRecordedMessages();
+    }
+    void TearDown() override { plc = nullptr; }
+
+    // The box string in the data items, one character code each (demo tags: data items "100[i]").
+    void porCaixa(const std::string& texto) {
+        std::lock_guard l(plc_.m);
+        for (int i = 0; i < 32; ++i)
+            plc_.valores["100[" + std::to_string(i) + "]"] =
+                i < static_cast<int>(texto.size()) ? std::to_string(static_cast<unsigned char>(texto[i])) : "";
+        plc_.valores["11"] = "1";
+    }
+    QStringList mensagensDiario() {
+        QStringList m;
+        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
+                                           "order by id_producao_automatica").rows)
+            m << row[0].toString();
+        return m;
+    }
+
+    PlcFalso plc_;
+    BibliotecaOpc lib_ = bibliotecaFalsa();
+    std::stop_source parar_;
+};
+
+TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIsUp) {
+    auto f = FonteAsuan::configurar(*t, lib_);
+    EXPECT_EQ(plc_.servidor, "127.0.0.1:5020");
+    ASSERT_EQ(plc_.itens.size(), 34u);
+    EXPECT_EQ(plc_.itens[0], "10");  // ready flag, key 98
+    EXPECT_EQ(plc_.itens[1], "11");  // data flag, key 99
+    EXPECT_EQ(plc_.itens[2], "100[0]");
+    EXPECT_EQ(plc_.itens[33], "100[31]");
+
+    // Flag down: nothing read beyond the flag.
+    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), QString());
+    EXPECT_EQ(plc_.leituras, 1);
+    EXPECT_TRUE(t->vERRO.isEmpty());
+
+    porCaixa("0000101030000104501R1001%21500g");
+    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), "0000101030000104501R1001%21500g");
+    EXPECT_EQ(plc_.leituras, 1 + 1 + 32);
+    // The same string again (the PLC has not moved on) is not a new box.
+    t->FStringAnterior = "0000101030000104501R1001%21500g";
+    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), QString());
+    EXPECT_TRUE(t->vERRO.isEmpty());
+
+    // The window raises the ready flag while it waits, lowers both when it takes the box.
+    f->aoAguardar();
+    f->aoSincronizar();
+    const std::vector<std::pair<std::string, std::string>> esperadas{{"10", "1"}, {"10", "0"}, {"11", "0"}};
+    EXPECT_EQ(plc_.escritas, esperadas);
+    EXPECT_TRUE(log().contains("DSR: 10 = 1"));
+    EXPECT_TRUE(log().contains("DTR: 100 = 0"));
+
+    // A stop lowers the ready flag and disconnects; a turn after it is no box and no error.
+    f->DesconectarThread();
+    EXPECT_EQ(plc_.escritas.back(), (std::pair<std::string, std::string>{"10", "0"}));
+    EXPECT_FALSE(plc_.conectado);
+    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), QString());
+    EXPECT_TRUE(t->vERRO.isEmpty());
+}
+
+TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
+    auto f = FonteAsuan::configurar(*t, lib_);
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> falhas;
+        std::string dado0;
+        QString erro;
+    };
+    const Caso casos[] = {
+        {"data flag unreadable", {"11"}, "48", station::kErro9996},
+        {"a data item unreadable", {"100[5]"}, "48", station::kErro9997},
+        {"a data item that is no number", {}, "4x", station::kErro9997},
+        {"a data item that is no character", {}, "-3", station::kErro9997},
+    };
+    for (const Caso& c : casos) {
+        porCaixa("0000101030000104501R1001%21500g");
+        {
+            std::lock_guard l(plc_.m);
+            plc_.falhas = c.falhas;
+            plc_.valores["100[0]"] = c.dado0;
+        }
+        // No wait after a failure here: the stop is already requested for the next look.
+        std::stop_source parar;
+        f->GetValue(*t, parar.get_token(), {});
+        EXPECT_EQ(t->vERRO, c.erro) << c.nome;
+        parar.request_stop();
+        EXPECT_EQ(f->GetValue(*t, parar.get_token(), {}), QString()) << c.nome;
+    }
+}
+
+TEST_F(FonteAsuanTest, SetUpFailuresAreRecordedAndCancelTheStart) {
+    struct Caso {
+        const char* nome;
+        std::function<void(PlcFalso&)> preparar;
+        QStringList diario;  // journal rows the failed start leaves
+        bool aviso;          // told with the warning box instead of an error
+    };
+    const Caso casos[] = {
+        {"server unreachable", [](PlcFalso& p) { p.conecta = false; }, {}, true},
+        {"ready flag refused", [](PlcFalso& p) { p.recusados = {"10"}; }, {station::kErro9996}, false},
+        {"a data item refused", [](PlcFalso& p) { p.recusados = {"100[7]"}; },
+         {station::kErro9996, station::kErro9993}, false},
+    };
+    for (const Caso& c : casos) {
+        plant.exec("delete from korva_pcp.producao_automatica");
+        platform::clearRecordedMessages();
+        erroThread = false;
+        plc_.itens.clear();
+        plc_.recusados.clear();
+        plc_.conecta = true;
+        c.preparar(plc_);
+        try {
+            FonteAsuan::configurar(*t, lib_);
+            ADD_FAILURE() << c.nome << ": the start went on";
+        } catch (const platform::SilentAbort&) {
+            EXPECT_TRUE(c.aviso) << c.nome;
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(c.aviso) << c.nome;
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.diario.last()) << c.nome;
+            EXPECT_TRUE(erroThread) << c.nome;
+        }
+        EXPECT_EQ(mensagensDiario(), c.diario) << c.nome;
+        const auto avisos = platform::recordedMessages();
+        EXPECT_EQ(!avisos.empty() && avisos.back().text == station::kErro9995, c.aviso) << c.nome;
+    }
+}
+
+TEST_F(FonteAsuanTest, AMissingLibraryIsRecordedAsError9994) {
+    TempDir vazia;
+    try {
+        FonteAsuan::configurar(*t, vazia.path("."));
+        ADD_FAILURE() << "the start went on without the library";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), station::kErro9994);
+    }
+    EXPECT_EQ(mensagensDiario(), QStringList{station::kErro9994});
+    EXPECT_TRUE(log().join('\n').contains("Ocorreu uma falha na carga da biblioteca dinâmica \"WTClient.so\"!"));
+}
+
+}  // namespace
