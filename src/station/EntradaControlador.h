@@ -11,6 +11,7 @@
 namespace station {
 
 class EntradaControlador : public QObject {
+    Q_OBJECT
 public:
     using Entrega = std::function<void(const QString& mensagem)>;
 

@@ -42,10 +42,10 @@ UPDATE korva_pec.esteira_sequence SET value = 40 WHERE name IN ('sq_registro_aba
 -- with 4500 half carcasses weighed this morning, enough for every pre-label of its line at three
 -- pieces a box (factor 1 on every item).
 UPDATE korva_pec.destino_abate SET utiliza_controle_peca = 1 WHERE id_destino_abate = 1;
+-- (The orders' production plans are made later, with korva_pcp: their lines are given here.)
 INSERT INTO korva_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao, data_producao, situacao)
-SELECT 100 + id_tabela_pcp, id_tabela_pcp, id_linha_producao, CAST(julianday('now', 'localtime') - 2415018.5 AS INTEGER), 'A'
-  FROM korva_pcp.tabela_pcp
- WHERE id_tabela_pcp BETWEEN 2 AND 5;
+SELECT 100 + p.tabela, p.tabela, p.linha, CAST(julianday('now', 'localtime') - 2415018.5 AS INTEGER), 'A'
+  FROM (SELECT 2 AS tabela, 2 AS linha UNION ALL SELECT 3, 3 UNION ALL SELECT 4, 4 UNION ALL SELECT 5, 1) p;
 INSERT INTO korva_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso, data_pesagem)
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4499),
      op(id) AS (SELECT 1 UNION ALL SELECT 102 UNION ALL SELECT 103 UNION ALL SELECT 104 UNION ALL SELECT 105)

@@ -1,0 +1,235 @@
+// The station on the demo plant's conveyor-controller lines, with the controller played by the
+// test over real sockets: the Aplipack controller the station connects to, the Torfresma
+// controller that connects to the station and gets each box's outcome back.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <future>
+#include <memory>
+#include <optional>
+
+#include "platform/AnsiCodec.h"
+#include "platform/MainThread.h"
+#include "station/ErrosCaixa.h"
+#include "station/FonteTorfresma.h"
+#include "station/TThreadLeitura.h"
+#include "support/AmbienteSerial.h"
+#include "support/EstacaoFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class EstacaoControladorTest : public EstacaoFixture {
+protected:
+    void SetUp() override {
+        ambiente_.emplace(pasta);
+        EstacaoFixture::SetUp();
+        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", pasta.path("etiqueta.prn"));
+        janela.naJanela = [vivo = std::weak_ptr<int>(vivo_)](std::function<void()> fn) {
+            platform::queue([vivo, fn = std::move(fn)] {
+                if (vivo.lock()) fn();
+            });
+        };
+    }
+    void TearDown() override {
+        if (thread) {
+            thread->DesconectarThread();
+            thread->terminate();
+            thread->join();
+        }
+        thread.reset();
+        ambiente_.reset();
+    }
+
+    void iniciar() {
+        thread = std::make_unique<station::TThreadLeitura>(janela, &dono);
+        auto fim = std::make_shared<std::promise<void>>();
+        terminou = fim->get_future();
+        thread->setOnFinished([fim] { fim->set_value(); });
+        thread->start();
+    }
+    // Serves the sockets and the window's queue until pronto() holds; false when it did not.
+    static bool esperar(const std::function<bool()>& pronto) {
+        QEventLoop laco;
+        QTimer verificar;
+        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
+            if (pronto()) laco.quit();
+        });
+        verificar.start(10);
+        QTimer::singleShot(10000, &laco, &QEventLoop::quit);
+        laco.exec();
+        return pronto();
+    }
+    int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
+    bool esperarLinhas(int n) {
+        return esperar([&] { return linhasDiario() >= n; });
+    }
+    QString mensagem(int n) { return mensagens().value(n - 1); }
+    QStringList mensagens() {
+        QStringList m;
+        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
+                                           "order by id_producao_automatica").rows)
+            m << row[0].toString();
+        return m;
+    }
+
+    TempDir pasta;
+    QObject dono;  // the window
+    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
+    std::unique_ptr<station::TThreadLeitura> thread;
+    std::future<void> terminou;
+
+private:
+    std::optional<AmbienteSerial> ambiente_;
+};
+
+// A box of line 2 (pre-label 101501, product 10101) as the Aplipack controller sends it.
+QByteArray caixaAplipack(const char* idAlfa, const char* kg) {
+    return QByteArray("01") + idAlfa + ";010101001;" + kg + "\r\n";
+}
+
+class EstacaoAplipackTest : public EstacaoControladorTest {
+protected:
+    int linhaSelecionada() const override { return 2; }
+    void SetUp() override {
+        EstacaoControladorTest::SetUp();
+        ASSERT_TRUE(controlador.listen(QHostAddress::LocalHost));
+        plant.exec("update korva_pcp.linha_producao set host_automatizacao = '127.0.0.1', port_automatizacao = " +
+                   QString::number(controlador.serverPort()) + " where id_linha_producao = 2");
+    }
+    // The station's connection, once it is there.
+    QTcpSocket* conexao() {
+        if (!esperar([&] { return controlador.hasPendingConnections() || atual; })) return nullptr;
+        if (controlador.hasPendingConnections()) atual = controlador.nextPendingConnection();
+        return atual;
+    }
+
+    QTcpServer controlador;
+    QTcpSocket* atual = nullptr;
+};
+
+TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheStationReconnects) {
+    iniciar();
+    QTcpSocket* c = conexao();
+    ASSERT_TRUE(c) << "the station did not connect to the controller";
+
+    c->write(caixaAplipack("0101501", "21.50"));
+    ASSERT_TRUE(esperarLinhas(1)) << "the box was not recorded";
+    EXPECT_EQ(mensagem(1), "Gerado Lote Entrada");
+    EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica").toString(),
+              "0000101010000101501R1001%21500g");
+
+    // The controller's unread box, then the same text again (taken once), then an unknown code.
+    c->write("NO LEIDO\r\nNO LEIDO\r\n");
+    c->write(caixaAplipack("0999999", "20.00"));
+    ASSERT_TRUE(esperarLinhas(3));
+    EXPECT_EQ(mensagens().mid(1), (QStringList{station::kErro0023, station::kErro0004}));
+
+    // The controller restarts: the station comes back by itself and goes on.
+    c->abort();
+    atual = nullptr;
+    c = conexao();
+    ASSERT_TRUE(c) << "the station did not reconnect";
+    c->write(caixaAplipack("0101503", "12.34"));
+    ASSERT_TRUE(esperarLinhas(4));
+    EXPECT_EQ(mensagem(4), "Gerado Lote Entrada");
+    EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica where id_producao_automatica = "
+                        "(select max(id_producao_automatica) from korva_pcp.producao_automatica)")
+                  .toString(),
+              "0000101010000101503R1001%12340g");
+    EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
+
+    // A weight that is no number ends the cycle as a general error.
+    c->write(caixaAplipack("0101505", "2X.00"));
+    ASSERT_TRUE(esperar([&] { return terminou.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+        << "the cycle did not end";
+    ASSERT_TRUE(esperarLinhas(5));
+    EXPECT_TRUE(mensagem(5).startsWith("ERROR_9999: Erro geral-")) << mensagem(5).toStdString();
+    EXPECT_TRUE(erroThread);
+}
+
+class EstacaoTorfresmaTest : public EstacaoControladorTest {
+protected:
+    int linhaSelecionada() const override { return 3; }
+    void SetUp() override {
+        EstacaoControladorTest::SetUp();
+        QTcpServer livre;
+        ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+        porta = livre.serverPort();
+        livre.close();
+        plant.exec("update korva_pcp.linha_producao set host_automatizacao = '127.0.0.1', port_automatizacao = " +
+                   QString::number(porta) + " where id_linha_producao = 3");
+    }
+    // Connects a controller and waits until the station has it.
+    std::unique_ptr<QTcpSocket> conectar() {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, porta);
+        EXPECT_TRUE(esperar([&] { return log().join('\n').contains("Controlador conectado"); }));
+        return s;
+    }
+    // The next answer the station sends, as the controller reads it (Windows-1252).
+    static QString resposta(QTcpSocket& s) {
+        if (!esperar([&] { return s.bytesAvailable() > 0; })) return QStringLiteral("<no answer>");
+        esperar([&] { return false; }, 30);
+        return platform::fromAnsi(s.readAll());
+    }
+    static bool esperar(const std::function<bool()>& pronto, int ms = 10000) {
+        QEventLoop laco;
+        QTimer verificar;
+        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
+            if (pronto()) laco.quit();
+        });
+        verificar.start(5);
+        QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+        laco.exec();
+        return pronto();
+    }
+
+    quint16 porta = 0;
+};
+
+TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
+    iniciar();
+    auto c = conectar();
+    c->write("0000101020000103001R1001%21500g\r\n");
+    EXPECT_EQ(resposta(*c), "200: Transação OK");
+    EXPECT_EQ(mensagem(1), "Gerado Lote Entrada");
+
+    // Sent twice: taken once, answered once; the next box's answer is its own.
+    c->write("0000101020000103001R1001%21500g\r\n");
+    c->write("ERRO2\r\n");
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0025);
+    EXPECT_EQ(mensagens(), (QStringList{"Gerado Lote Entrada", station::kErro0025}));
+
+    // A megabyte of noise without a line end is dropped; the box after it is whole.
+    const QByteArray ruido(1 << 20, 'x');
+    c->write(ruido);
+    c->write("\r\n0000101020000999999R1001%21500g\r\n");
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0004);
+
+    // A peer other than the line's controller host is refused.
+    QTcpSocket estranho;
+    ASSERT_TRUE(estranho.bind(QHostAddress("127.0.0.2")));
+    estranho.connectToHost(QHostAddress::LocalHost, porta);
+    EXPECT_TRUE(esperar([&] { return log().join('\n').contains("Conexão recusada de 127.0.0.2"); }));
+
+    // A product code that is no number ends the cycle: the controller hears why.
+    c->write("00000ABCD0000103003R1001%21500g\r\n");
+    const QString r = resposta(*c);
+    EXPECT_TRUE(r.startsWith("500: " + station::kErro9999 + "-")) << r.toStdString();
+    ASSERT_EQ(terminou.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(linhasDiario(), 4);
+}
+
+TEST_F(EstacaoTorfresmaTest, AnAnswerWithNoControllerConnectedIsLoggedAndDropped) {
+    auto fonte = station::FonteTorfresma::configurar(*t, &dono, QString(), 0);
+    fonte->responder(*t, QStringLiteral("200: Transação OK"));
+    ASSERT_TRUE(esperar([&] { return log().join('\n').contains("Resposta não enviada"); }));
+    EXPECT_TRUE(log().contains("Resposta não enviada, nenhum controlador conectado: 200: Transação OK"));
+    fonte->DesconectarThread();
+}
+
+}  // namespace
