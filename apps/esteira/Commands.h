@@ -36,6 +36,8 @@ int runHost(const HostOptions& options);
 int runSimScale(const QStringList& args);
 int runSimReader(const QStringList& args);
 int runSimPrinter(const QStringList& args);
+int runSimAplipack(const QStringList& args);   // the Aplipack controller: a TCP server
+int runSimTorfresma(const QStringList& args);  // the Torfresma controller: a TCP client
 
 // $ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder.
 QString defaultDemoDatabase();
