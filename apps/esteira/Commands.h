@@ -36,6 +36,7 @@ int runHost(const HostOptions& options);
 int runSimScale(const QStringList& args);
 int runSimReader(const QStringList& args);
 int runSimPrinter(const QStringList& args);
+int runSimPlc(const QStringList& args);  // the PLC of an Asuan line: a Modbus TCP server
 int runSimAplipack(const QStringList& args);   // the Aplipack controller: a TCP server
 int runSimTorfresma(const QStringList& args);  // the Torfresma controller: a TCP client
 

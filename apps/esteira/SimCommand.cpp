@@ -7,18 +7,19 @@ namespace esteira {
 namespace {
 
 const char* kSimUsage =
-    "usage: esteira sim scale|reader|printer|aplipack|torfresma [options]   (esteira sim KIND --help)\n"
+    "usage: esteira sim scale|reader|printer|aplipack|torfresma|plc [options]   (esteira sim KIND --help)\n"
     "  scale     a scale on a pseudo-terminal or a TCP port, sending weight frames\n"
     "  reader    a bar-code reader on a pseudo-terminal or a TCP port, sending reader codes\n"
     "  printer   a network label printer on a TCP port, storing every label it receives\n"
     "  aplipack  the Aplipack controller: a TCP server sending one message per box to the station\n"
     "  torfresma the Torfresma controller: connects to the station, sends readings, prints answers\n"
+    "  plc       the PLC of an Asuan line: a Modbus TCP server running the ready/data handshake\n"
     "Each prints what it sends and receives, one line each, and ends on SIGINT or SIGTERM.\n";
 
 }  // namespace
 
 int runSimCommand(const QStringList& args) {
-    if (args.isEmpty()) throw UsageError{"missing simulator kind (scale, reader, printer, aplipack or torfresma)"};
+    if (args.isEmpty()) throw UsageError{"missing simulator kind (scale, reader, printer, aplipack, torfresma or plc)"};
     const QString kind = args.first();
     if (kind == "--help" || kind == "-h") {
         QTextStream(stdout) << kSimUsage;
@@ -28,6 +29,7 @@ int runSimCommand(const QStringList& args) {
     if (kind == "scale") return runSimScale(rest);
     if (kind == "reader") return runSimReader(rest);
     if (kind == "printer") return runSimPrinter(rest);
+    if (kind == "plc") return runSimPlc(rest);
     if (kind == "aplipack") return runSimAplipack(rest);
     if (kind == "torfresma") return runSimTorfresma(rest);
     throw UsageError{"unknown simulator \"" + kind + "\""};
