@@ -27,7 +27,7 @@ struct HostOptions {
     int boxes = -1;       // --boxes N
     QString log;          // --log FILE: the station log at the end of a headless run
     bool faults = false;  // demo: mix failing boxes into the simulated ones
-    bool demoLine = false;  // demo: simulate the serial line's reader, scale and printer
+    QString demoLine;  // demo: the conveyor kind whose line is simulated ("serial" ...); empty: none
 };
 HostOptions parseHostOptions(const QStringList& args);
 int runHost(const HostOptions& options);

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "Commands.h"
+#include "DemoLinha.h"
 #include "plantdb/PlantDb.h"
 
 namespace esteira {
@@ -19,31 +20,36 @@ QString defaultDemoDatabase() {
 namespace {
 
 const char* kDemoUsage =
-    "usage: esteira demo [--line serial] [--start] [--faults] [--headless --boxes N | --seconds S]\n"
-    "                    [--log FILE] [--db FILE] [--date dd/mm/yyyy] [--modal 0|1] [--module PATH]\n"
+    "usage: esteira demo [--line serial|aplipack|torfresma|asuan] [--start] [--faults]\n"
+    "                    [--headless --boxes N | --seconds S] [--log FILE] [--db FILE]\n"
+    "                    [--date dd/mm/yyyy] [--modal 0|1] [--module PATH]\n"
     "  The station on the demo plant: creates the demo plant database FILE the first time\n"
     "  ($ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder), moves its orders to\n"
-    "  today when it is reused, starts a simulated bar-code reader, scale and network label printer\n"
-    "  for the line, and opens the station on it as \"esteira run\" does (same options).\n"
-    "  --line serial  the line whose boxes are simulated: the serial reader-and-scale line (1)\n"
+    "  today when it is reused, simulates the line's devices and a network label printer in this\n"
+    "  process, and opens the station on it as \"esteira run\" does (same options).\n"
+    "  --line KIND    the line whose boxes are simulated: serial (line 1, bar-code reader and\n"
+    "                 scale, the default), aplipack (line 2, a controller the station connects to),\n"
+    "                 torfresma (line 3, a controller connecting to the station) or asuan (line 4,\n"
+    "                 a PLC read through the OPC client library)\n"
     "  --start        presses \"Iniciar\"; the simulated conveyor then brings one box after another\n"
-    "  --faults       mixes failing boxes (unknown or reused pre-label, short code, heavy or light\n"
-    "                 box) into the good ones\n"
+    "  --faults       mixes failing boxes into the good ones (one in four: unknown or reused\n"
+    "                 pre-label, short code, heavy or light box; unread box; controller faults;\n"
+    "                 box without pieces)\n"
     "  --headless     offscreen, starts by itself, stops after --boxes N (default 20) or --seconds S\n"
     "                 and prints a summary whose last line is one JSON object\n"
     "  The terminal is $ClientName, ESTEIRA-DEMO when unset.\n";
 
 // "--line KIND" of the demo names a conveyor kind; the host's --line takes a line id.
-int linhaDaDemo(QStringList& args) {
+QString tipoDaDemo(QStringList& args) {
     const qsizetype i = args.indexOf(QStringLiteral("--line"));
-    if (i < 0) return 1;
-    if (i + 1 >= args.size()) throw UsageError{"--line wants a conveyor kind: serial"};
+    if (i < 0) return QStringLiteral("serial");
+    if (i + 1 >= args.size()) throw UsageError{"--line wants a conveyor kind: serial, aplipack, torfresma or asuan"};
     const QString kind = args.at(i + 1);
     args.remove(i, 2);
-    if (kind == QLatin1String("serial")) return 1;
-    if (kind == QLatin1String("aplipack") || kind == QLatin1String("torfresma") || kind == QLatin1String("asuan"))
-        throw UsageError{"the demo does not simulate the " + kind + " line yet; use --line serial"};
-    throw UsageError{"unknown conveyor kind \"" + kind + "\" (serial)"};
+    if (kind == QLatin1String("serial") || kind == QLatin1String("aplipack") || kind == QLatin1String("torfresma") ||
+        kind == QLatin1String("asuan"))
+        return kind;
+    throw UsageError{"unknown conveyor kind \"" + kind + "\" (serial, aplipack, torfresma or asuan)"};
 }
 
 }  // namespace
@@ -51,14 +57,14 @@ int linhaDaDemo(QStringList& args) {
 int runDemoCommand(const QStringList& args) {
     // Every option is checked before the database is made.
     QStringList resto = args;
-    const int linha = linhaDaDemo(resto);
+    const QString tipo = tipoDaDemo(resto);
     HostOptions options = parseHostOptions(resto);
     if (options.help) {
         QTextStream(stdout) << kDemoUsage;
         return 0;
     }
-    options.line = linha;
-    options.demoLine = true;
+    options.line = linhaDoTipo(tipo);
+    options.demoLine = tipo;
     if (options.headless) {
         options.start = true;
         if (options.boxes < 0 && options.seconds < 0) options.boxes = 20;

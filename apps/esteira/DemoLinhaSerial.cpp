@@ -17,29 +17,25 @@ constexpr Falha kFalhas[] = {Falha::PreEtiquetaInexistente, Falha::Pesada, Falha
 }  // namespace
 
 DemoLinhaSerial::DemoLinhaSerial(sql::Connection& conexao, bool falhas, QObject* parent)
-    : QObject(parent), conexao_(conexao), falhas_(falhas) {
+    : DemoLinha(conexao, falhas, parent) {
     formato_.end = "\r";
     quadros_.setInterval(100);
     connect(&quadros_, &QTimer::timeout, this, &DemoLinhaSerial::enviarQuadro);
 }
 
-DemoLinhaSerial::~DemoLinhaSerial() {
-    quadros_.stop();
-    if (impressora_) impressora_->fechar();
+DemoLinhaSerial::~DemoLinhaSerial() { quadros_.stop(); }
+
+QString DemoLinhaSerial::descricao() const {
+    return QStringLiteral("demo line: reader COM2, scale COM3, printer storing labels in ") + pastaEtiquetas();
 }
 
 void DemoLinhaSerial::iniciar() {
-    if (!portas_.isValid() || !etiquetas_.isValid()) throw std::runtime_error("cannot create the demo's folders");
+    if (!portas_.isValid()) throw std::runtime_error("cannot create the demo's folders");
     // The station finds COM2 and COM3 in this folder.
     qputenv("ESTEIRA_SERIAL_DIR", portas_.path().toUtf8());
     leitor_ = std::make_unique<SimLinePty>(QStringLiteral("COM2"));
     balanca_ = std::make_unique<SimLinePty>(QStringLiteral("COM3"));
-    impressora_ = std::make_unique<SimImpressora>(etiquetas_.path());
-    if (!impressora_->escutar(QHostAddress(QHostAddress::LocalHost), 0))
-        throw std::runtime_error(("the demo printer cannot listen: " + impressora_->erro()).toStdString());
-    conexao_.execute(QStringLiteral("update korva_pcp.parametro_balanca set porta_impressora_1 = :porta "
-                                    "where estacao = 'ESTEIRA-DEMO'"),
-                     {{QStringLiteral("porta"), QStringLiteral("tcp://") + impressora_->endereco()}});
+    iniciarImpressora();
     carregarCaixas();
     quadros_.start();
 }

@@ -3,14 +3,13 @@
 // COM2 and the scale on COM3 (pseudo-terminals in a private serial-port folder) and a network
 // label printer. The reader sends one box when asked; the scale keeps showing that box's weight.
 // With faults, some boxes are made to fail in several ways so the operator's list shows colours.
-#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
-#include "SimImpressora.h"
+#include "DemoLinha.h"
 #include "SimLinePty.h"
 #include "SimScaleFrames.h"
 
@@ -20,19 +19,15 @@ class Connection;
 
 namespace esteira {
 
-class DemoLinhaSerial : public QObject {
+class DemoLinhaSerial : public DemoLinha {
 public:
     DemoLinhaSerial(sql::Connection& conexao, bool falhas, QObject* parent = nullptr);
     ~DemoLinhaSerial() override;
 
-    // Makes the devices and points the demo station's printer at the simulated one; must run
-    // before the station opens its ports. Throws std::runtime_error.
-    void iniciar();
+    void iniciar() override;
     // The reader reads the next box; the scale shows its weight.
-    void proximaCaixa();
-
-    QString pastaEtiquetas() const { return etiquetas_.path(); }
-    int etiquetasImpressas() const { return impressora_ ? impressora_->etiquetas() : 0; }
+    void proximaCaixa() override;
+    QString descricao() const override;
 
 private:
     struct Caixa {
@@ -43,13 +38,9 @@ private:
     void carregarCaixas();
     void enviarQuadro();
 
-    sql::Connection& conexao_;
-    bool falhas_;
     QTemporaryDir portas_;
-    QTemporaryDir etiquetas_;
     std::unique_ptr<SimLinePty> leitor_;
     std::unique_ptr<SimLinePty> balanca_;
-    std::unique_ptr<SimImpressora> impressora_;
     SimScaleFormat formato_;
     QTimer quadros_;
     std::vector<Caixa> caixas_;

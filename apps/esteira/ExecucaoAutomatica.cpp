@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextStream>
 
-#include "DemoLinhaSerial.h"
+#include "DemoLinha.h"
 #include "sql/Connection.h"
 #include "station/TF_ProducaoAutomatizada.h"
 
@@ -60,7 +60,7 @@ ResumoCaixas resumirDiario(sql::Connection& c, double desde) {
     return r;
 }
 
-ExecucaoAutomatica::ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinhaSerial* demo)
+ExecucaoAutomatica::ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinha* demo)
     : conexao_(conexao), opcoes_(std::move(opcoes)), demo_(demo) {
     relogio_.setInterval(50);
     connect(&relogio_, &QTimer::timeout, this, &ExecucaoAutomatica::acompanhar);

@@ -16,7 +16,7 @@ class Connection;
 
 namespace esteira {
 
-class DemoLinhaSerial;
+class DemoLinha;
 
 struct OpcoesEstacao {
     int linha = -1;  // -1: leave the window's choice
@@ -41,7 +41,7 @@ ResumoCaixas resumirDiario(sql::Connection& c, double desde);
 
 class ExecucaoAutomatica : public QObject {
 public:
-    ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinhaSerial* demo);
+    ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinha* demo);
     // Prepares and starts the station window that is open now; false (with the reason on
     // stderr) when it cannot.
     bool comecar();
@@ -56,7 +56,7 @@ private:
 
     sql::Connection& conexao_;
     OpcoesEstacao opcoes_;
-    DemoLinhaSerial* demo_;
+    DemoLinha* demo_;
     QTimer relogio_;
     QElapsedTimer decorrido_;
     double base_ = 0;

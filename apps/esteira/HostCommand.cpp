@@ -9,7 +9,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "DemoLinhaSerial.h"
+#include "DemoLinha.h"
 #include "ExecucaoAutomatica.h"
 #include "PlantFile.h"
 #include "sql/Connection.h"
@@ -133,13 +133,12 @@ int runHost(const HostOptions& o) {
         QTimer::singleShot(static_cast<int>(o.seconds * 1000), qApp, [] { QApplication::closeAllWindows(); });
     dbSync(nullptr, conn.get(), nullptr);
 
-    // The serial line's devices of the demo, made before the station opens its ports.
-    std::unique_ptr<DemoLinhaSerial> demo;
-    if (o.demoLine) {
-        demo = std::make_unique<DemoLinhaSerial>(*conn, o.faults);
+    // The demo line's devices, made before the station opens them.
+    std::unique_ptr<DemoLinha> demo;
+    if (!o.demoLine.isEmpty()) {
+        demo = criarDemoLinha(o.demoLine, *conn, o.faults);
         demo->iniciar();
-        QTextStream(stdout) << "demo line: reader COM2, scale COM3, printer storing labels in "
-                            << demo->pastaEtiquetas() << Qt::endl;
+        QTextStream(stdout) << demo->descricao() << Qt::endl;
     }
     OpcoesEstacao opcoes;
     opcoes.linha = o.line;

@@ -1,0 +1,43 @@
+#pragma once
+// The demo line of a conveyor controller or PLC, simulated in this process: the Aplipack
+// controller the station connects to, the Torfresma controller that connects to the station, or
+// the Asuan line's PLC behind the OPC client library. The demo plant's line and station are
+// pointed at the simulator's free local port. With faults, one box in four fails in the way that
+// kind of line fails.
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "DemoLinha.h"
+#include "SimAplipack.h"
+
+namespace esteira {
+
+class SimPlc;
+class SimTorfresma;
+
+class DemoLinhaEsteira : public DemoLinha {
+public:
+    DemoLinhaEsteira(const QString& tipo, sql::Connection& conexao, bool falhas, QObject* parent = nullptr);
+    ~DemoLinhaEsteira() override;
+
+    void iniciar() override;
+    void proximaCaixa() override;
+    QString descricao() const override;
+
+private:
+    QString mensagem(const SimCaixa& caixa, int falha) const;
+    void entregar();
+
+    const QString tipo_;
+    std::unique_ptr<SimAplipack> aplipack_;
+    std::unique_ptr<SimTorfresma> torfresma_;
+    std::unique_ptr<SimPlc> plc_;
+    quint16 porta_ = 0;
+    std::vector<SimCaixa> caixas_;
+    size_t proxima_ = 0;
+    int enviadas_ = 0;
+    QStringList pendentes_;  // boxes waiting for the station to be connected
+};
+
+}  // namespace esteira
