@@ -191,14 +191,19 @@ TEST(EsteiraCli, DemoCreatesItsDatabaseOnceAndReusesIt) {
 }
 
 // The unattended demo starts through the window's own start, takes its boxes from the simulated
-// serial line, stops after N boxes and ends with one JSON line; --faults mixes failures in.
+// line of each conveyor kind, stops after N boxes and ends with one JSON line; --faults mixes
+// failures in.
 TEST(EsteiraCli, HeadlessDemoHandlesItsBoxesAndPrintsTheSummary) {
     struct Case {
         QStringList args;
         QString json;
+        QString falha;  // a failure the run must have recorded (boxes may also be drawn as samples)
     } cases[] = {
-        {{"--boxes", "3"}, R"({"boxes":3,"good":3,"failed":{},"labels":3,)"},
-        {{"--boxes", "4", "--faults"}, R"({"boxes":4,"good":3,"failed":{"ERROR_0004":1},"labels":3,)"},
+        {{"--boxes", "3"}, R"({"boxes":3,"good":3,"failed":{},"labels":3,)", ""},
+        {{"--boxes", "4", "--faults"}, R"({"boxes":4,"good":3,"failed":{"ERROR_0004":1},"labels":3,)", ""},
+        {{"--line", "aplipack", "--boxes", "4", "--faults"}, R"({"boxes":4,)", R"("ERROR_0023":1)"},
+        {{"--line", "torfresma", "--boxes", "4", "--faults"}, R"({"boxes":4,)", R"("ERROR_0024":1)"},
+        {{"--line", "asuan", "--boxes", "4", "--faults"}, R"({"boxes":4,)", R"("ERROR_0010":1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -209,6 +214,7 @@ TEST(EsteiraCli, HeadlessDemoHandlesItsBoxesAndPrintsTheSummary) {
         const QStringList lines = r.out.trimmed().split('\n');
         EXPECT_TRUE(lines.last().startsWith(c.json)) << r.out.toStdString();
         EXPECT_TRUE(lines.last().endsWith("}")) << r.out.toStdString();
+        EXPECT_TRUE(lines.last().contains(c.falha)) << r.out.toStdString();
         QFile f(log);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
