@@ -15,12 +15,14 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/MainThread.h"
+#include "platform/MessageService.h"
 #include "station/ErrosCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/TF_ProducaoAutomatizada.h"
 #include "station/TThreadLeitura.h"
 #include "support/FakeSteps.h"
 #include "support/PlantFixture.h"
+#include "support/ServidorModbus.h"
 #include "support/WorkerLoop.h"
 
 namespace station {
@@ -536,6 +538,49 @@ TEST_F(JanelaTest, RestartingBeforeTheOldThreadEndedKeepsBothUntilEachEnds) {
     EXPECT_NE(janela->status(), kParado);
     janela->btnInicioClick();
     esperarFimDaThread();
+}
+
+// The PLC line: its station offers itself to the PLC while it runs, is restarted every 25 minutes
+// with a fresh connection, and withdraws when stopped.
+TEST_F(JanelaTest, APlcLineRestartsItsReaderThreadOnTheTimerAndLowersTheReadyFlagOnStop) {
+    ServidorModbus plc;
+    exec("update korva_pcp.parametro_balanca set plc_tag_server = '127.0.0.1:" + QString::number(plc.iniciar()) +
+         "' where estacao = 'ESTEIRA-DEMO'");
+    abrir(4);
+    janela->btnInicioClick();
+    ASSERT_TRUE(janela->executando());
+    EXPECT_TRUE(janela->TimerThread.isActive());
+    EXPECT_EQ(janela->TimerThread.interval(), 25 * 60 * 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plc.registrador(10) == 1; }, kLimiteMs)) << "not offered to the PLC";
+
+    TThreadLeitura* primeira = janela->threadLeitura();
+    janela->TimerThread.setInterval(20);
+    janela->TimerThread.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() && janela->threadLeitura() != primeira; },
+                                kLimiteMs))
+        << "the timer did not restart the reader thread";
+    janela->TimerThread.setInterval(25 * 60 * 1000);
+    janela->TimerThread.start();
+    EXPECT_TRUE(janela->executando());
+    // The new thread's own connection offers the station again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plc.registrador(10) == 1; }, kLimiteMs));
+
+    janela->btnInicioClick();
+    EXPECT_FALSE(janela->TimerThread.isActive());
+    EXPECT_EQ(plc.registrador(10), 0);
+    esperarFimDaThread();
+}
+
+TEST_F(JanelaTest, APlcLineWithoutAReachablePlcWarnsAndDoesNotStart) {
+    exec("update korva_pcp.parametro_balanca set plc_tag_server = '127.0.0.1:1' where estacao = 'ESTEIRA-DEMO'");
+    platform::clearRecordedMessages();
+    abrir(4);
+    janela->btnInicioClick();
+    EXPECT_FALSE(janela->executando());
+    EXPECT_EQ(janela->threadLeitura(), nullptr);
+    const auto avisos = platform::recordedMessages();
+    ASSERT_FALSE(avisos.empty());
+    EXPECT_EQ(avisos.back().text, kErro9995);
 }
 
 }  // namespace
