@@ -203,6 +203,13 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     c->write("ERRO2\r\n");
     EXPECT_EQ(resposta(*c), "400: " + station::kErro0025);
     EXPECT_EQ(mensagens(), (QStringList{"Gerado Lote Entrada", station::kErro0025}));
+    // The controller's other faults.
+    const std::pair<const char*, QString> falhas[] = {
+        {"ERRO1", station::kErro0024}, {"ERRO3", station::kErro0026}, {"ERRO4", station::kErro0027}};
+    for (const auto& [texto, erro] : falhas) {
+        c->write(QByteArray(texto) + "\r\n");
+        EXPECT_EQ(resposta(*c), "400: " + erro) << texto;
+    }
 
     // A megabyte of noise without a line end is dropped; the box after it is whole.
     const QByteArray ruido(1 << 20, 'x');
@@ -221,7 +228,7 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     const QString r = resposta(*c);
     EXPECT_TRUE(r.startsWith("500: " + station::kErro9999 + "-")) << r.toStdString();
     ASSERT_EQ(terminou.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(linhasDiario(), 4);
+    EXPECT_EQ(linhasDiario(), 7);
 }
 
 TEST_F(EstacaoTorfresmaTest, AnAnswerWithNoControllerConnectedIsLoggedAndDropped) {

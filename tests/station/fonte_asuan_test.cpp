@@ -155,6 +155,16 @@ TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIs
     EXPECT_TRUE(t->vERRO.isEmpty());
 }
 
+TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
+    const QString longo(150, QLatin1Char('9'));
+    plant.exec("update korva_pcp.parametro_balanca set plc_tag_server = '" + longo + "', plc_tag_read_item1 = '" +
+               longo + "' where estacao = 'ESTEIRA-DEMO'");
+    auto f = FonteAsuan::configurar(*t, lib_);
+    EXPECT_EQ(plc_.servidor, std::string(100, '9'));
+    ASSERT_EQ(plc_.itens.size(), 34u);
+    EXPECT_EQ(plc_.itens[2], std::string(100, '9'));  // the index went with the cut
+}
+
 TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
     auto f = FonteAsuan::configurar(*t, lib_);
     struct Caso {
