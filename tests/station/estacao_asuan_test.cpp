@@ -3,19 +3,9 @@
 // without pieces, and a PLC that stops answering and comes back.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTimer>
-#include <future>
-#include <memory>
-#include <optional>
-
-#include "platform/MainThread.h"
 #include "station/ErrosCaixa.h"
-#include "station/TThreadLeitura.h"
-#include "support/AmbienteSerial.h"
-#include "support/EstacaoFixture.h"
+#include "support/EstacaoEmExecucao.h"
 #include "support/ServidorModbus.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -24,49 +14,15 @@ constexpr int kPronto = 10;
 constexpr int kDados = 11;
 constexpr int kBase = 100;
 
-class EstacaoAsuanTest : public EstacaoFixture {
+class EstacaoAsuanTest : public EstacaoEmExecucao {
 protected:
     int linhaSelecionada() const override { return 4; }
     void SetUp() override {
-        ambiente_.emplace(pasta);
-        EstacaoFixture::SetUp();
-        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", pasta.path("etiqueta.prn"));
-        janela.naJanela = [vivo = std::weak_ptr<int>(vivo_)](std::function<void()> fn) {
-            platform::queue([vivo, fn = std::move(fn)] {
-                if (vivo.lock()) fn();
-            });
-        };
+        EstacaoEmExecucao::SetUp();
         const quint16 porta = plc.iniciar();
         plant.exec("update korva_pcp.parametro_balanca set plc_tag_server = '127.0.0.1:" + QString::number(porta) +
                    "' where estacao = 'ESTEIRA-DEMO'");
-        thread = std::make_unique<station::TThreadLeitura>(janela, &dono);
-        auto fim = std::make_shared<std::promise<void>>();
-        terminou = fim->get_future();
-        thread->setOnFinished([fim] { fim->set_value(); });
-        thread->start();
-    }
-    void TearDown() override {
-        if (thread) {
-            thread->DesconectarThread();
-            thread->terminate();
-            // The box in hand may still need the window's thread (its label).
-            esperar([&] { return terminou.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-            thread->join();
-        }
-        thread.reset();
-        ambiente_.reset();
-    }
-
-    static bool esperar(const std::function<bool()>& pronto) {
-        QEventLoop laco;
-        QTimer verificar;
-        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
-            if (pronto()) laco.quit();
-        });
-        verificar.start(5);
-        QTimer::singleShot(10000, &laco, &QEventLoop::quit);
-        laco.exec();
-        return pronto();
+        iniciar();
     }
     // The PLC's side: once the station is ready, the box's characters, then the data flag.
     bool entregar(const QByteArray& caixa) {
@@ -75,26 +31,8 @@ protected:
         plc.escrever(kDados, 1);
         return true;
     }
-    QStringList mensagens() {
-        QStringList m;
-        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
-                                           "order by id_producao_automatica").rows)
-            m << row[0].toString();
-        return m;
-    }
-    bool esperarLinhas(int n) {
-        return esperar([&] { return mensagens().size() >= n; });
-    }
 
-    TempDir pasta;
     ServidorModbus plc;
-    QObject dono;
-    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
-    std::unique_ptr<station::TThreadLeitura> thread;
-    std::future<void> terminou;
-
-private:
-    std::optional<AmbienteSerial> ambiente_;
 };
 
 TEST_F(EstacaoAsuanTest, BoxesComeThroughTheFlagsAndAPlcThatStopsAnsweringIsSurvived) {

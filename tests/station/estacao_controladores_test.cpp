@@ -3,88 +3,17 @@
 // controller that connects to the station and gets each box's outcome back.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
-#include <future>
-#include <memory>
-#include <optional>
 
 #include "platform/AnsiCodec.h"
-#include "platform/MainThread.h"
 #include "station/ErrosCaixa.h"
 #include "station/FonteTorfresma.h"
-#include "station/TThreadLeitura.h"
-#include "support/AmbienteSerial.h"
-#include "support/EstacaoFixture.h"
-#include "support/TempDir.h"
+#include "support/EstacaoEmExecucao.h"
 
 namespace {
 
-class EstacaoControladorTest : public EstacaoFixture {
-protected:
-    void SetUp() override {
-        ambiente_.emplace(pasta);
-        EstacaoFixture::SetUp();
-        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", pasta.path("etiqueta.prn"));
-        janela.naJanela = [vivo = std::weak_ptr<int>(vivo_)](std::function<void()> fn) {
-            platform::queue([vivo, fn = std::move(fn)] {
-                if (vivo.lock()) fn();
-            });
-        };
-    }
-    void TearDown() override {
-        if (thread) {
-            thread->DesconectarThread();
-            thread->terminate();
-            thread->join();
-        }
-        thread.reset();
-        ambiente_.reset();
-    }
-
-    void iniciar() {
-        thread = std::make_unique<station::TThreadLeitura>(janela, &dono);
-        auto fim = std::make_shared<std::promise<void>>();
-        terminou = fim->get_future();
-        thread->setOnFinished([fim] { fim->set_value(); });
-        thread->start();
-    }
-    // Serves the sockets and the window's queue until pronto() holds; false when it did not.
-    static bool esperar(const std::function<bool()>& pronto) {
-        QEventLoop laco;
-        QTimer verificar;
-        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
-            if (pronto()) laco.quit();
-        });
-        verificar.start(10);
-        QTimer::singleShot(10000, &laco, &QEventLoop::quit);
-        laco.exec();
-        return pronto();
-    }
-    int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
-    bool esperarLinhas(int n) {
-        return esperar([&] { return linhasDiario() >= n; });
-    }
-    QString mensagem(int n) { return mensagens().value(n - 1); }
-    QStringList mensagens() {
-        QStringList m;
-        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
-                                           "order by id_producao_automatica").rows)
-            m << row[0].toString();
-        return m;
-    }
-
-    TempDir pasta;
-    QObject dono;  // the window
-    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
-    std::unique_ptr<station::TThreadLeitura> thread;
-    std::future<void> terminou;
-
-private:
-    std::optional<AmbienteSerial> ambiente_;
-};
+using EstacaoControladorTest = EstacaoEmExecucao;
 
 // A box of line 2 (pre-label 101501, product 10101) as the Aplipack controller sends it.
 QByteArray caixaAplipack(const char* idAlfa, const char* kg) {
@@ -118,7 +47,7 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
 
     c->write(caixaAplipack("0101501", "21.50"));
     ASSERT_TRUE(esperarLinhas(1)) << "the box was not recorded";
-    EXPECT_EQ(mensagem(1), "Gerado Lote Entrada");
+    EXPECT_EQ(mensagens().value(1 - 1), "Gerado Lote Entrada");
     EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica").toString(),
               "0000101010000101501R1001%21500g");
 
@@ -135,7 +64,7 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     ASSERT_TRUE(c) << "the station did not reconnect";
     c->write(caixaAplipack("0101503", "12.34"));
     ASSERT_TRUE(esperarLinhas(4));
-    EXPECT_EQ(mensagem(4), "Gerado Lote Entrada");
+    EXPECT_EQ(mensagens().value(4 - 1), "Gerado Lote Entrada");
     EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica where id_producao_automatica = "
                         "(select max(id_producao_automatica) from korva_pcp.producao_automatica)")
                   .toString(),
@@ -144,10 +73,9 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
 
     // A weight that is no number ends the cycle as a general error.
     c->write(caixaAplipack("0101505", "2X.00"));
-    ASSERT_TRUE(esperar([&] { return terminou.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
-        << "the cycle did not end";
+    ASSERT_TRUE(esperar([&] { return terminado(); })) << "the cycle did not end";
     ASSERT_TRUE(esperarLinhas(5));
-    EXPECT_TRUE(mensagem(5).startsWith("ERROR_9999: Erro geral-")) << mensagem(5).toStdString();
+    EXPECT_TRUE(mensagens().value(5 - 1).startsWith("ERROR_9999: Erro geral-")) << mensagens().value(5 - 1).toStdString();
     EXPECT_TRUE(erroThread);
 }
 
@@ -176,17 +104,6 @@ protected:
         esperar([&] { return false; }, 30);
         return platform::fromAnsi(s.readAll());
     }
-    static bool esperar(const std::function<bool()>& pronto, int ms = 10000) {
-        QEventLoop laco;
-        QTimer verificar;
-        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
-            if (pronto()) laco.quit();
-        });
-        verificar.start(5);
-        QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-        laco.exec();
-        return pronto();
-    }
 
     quint16 porta = 0;
 };
@@ -196,7 +113,7 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     auto c = conectar();
     c->write("0000101020000103001R1001%21500g\r\n");
     EXPECT_EQ(resposta(*c), "200: Transação OK");
-    EXPECT_EQ(mensagem(1), "Gerado Lote Entrada");
+    EXPECT_EQ(mensagens().value(1 - 1), "Gerado Lote Entrada");
 
     // Sent twice: taken once, answered once; the next box's answer is its own.
     c->write("0000101020000103001R1001%21500g\r\n");

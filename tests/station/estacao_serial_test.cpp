@@ -3,39 +3,22 @@
 // the printer's port file, a failed box, and a stop that ends the thread.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
-#include <future>
 #include <memory>
-#include <optional>
 
-#include "platform/MainThread.h"
 #include "station/ErrosCaixa.h"
-#include "station/TThreadLeitura.h"
-#include "support/BoundedThread.h"
-#include "support/AmbienteSerial.h"
-#include "support/EstacaoFixture.h"
+#include "support/EstacaoEmExecucao.h"
 #include "support/PseudoTerminal.h"
 
 namespace {
 
-class EstacaoSerialTest : public EstacaoFixture {
+class EstacaoSerialTest : public EstacaoEmExecucao {
 protected:
     void SetUp() override {
-        ambiente_.emplace(pasta);
-        EstacaoFixture::SetUp();
+        EstacaoEmExecucao::SetUp();
         plant.exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
         // Item 11 (product 10101) is done once 15 kg are boxed.
         plant.exec("update korva_pcp.item_tabela_pcp set quantidade_produzir = 15 where id_item_tabela_pcp = 11");
-        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);
-        // The window's queue: a call that arrives after the window has gone is dropped.
-        janela.naJanela = [vivo = std::weak_ptr<int>(vivo_)](std::function<void()> fn) {
-            platform::queue([vivo, fn = std::move(fn)] {
-                if (vivo.lock()) fn();
-            });
-        };
 
         QFile script(pasta.path("balanca.sh"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -44,56 +27,24 @@ protected:
         com3 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM3", "EXEC:/bin/sh " + script.fileName());
         com2 = std::make_unique<PseudoTerminal>(pasta.path("dev"), "COM2");
         ASSERT_TRUE(com2->ready() && com3->ready());
-        thread = std::make_unique<station::TThreadLeitura>(janela, &dono);
-        auto fim = std::make_shared<std::promise<void>>();
-        terminou = fim->get_future();
-        thread->setOnFinished([fim] { fim->set_value(); });
-        thread->start();
+        iniciar();
     }
     void TearDown() override {
-        if (thread) {
-            thread->terminate();
-            thread->join();
-        }
-        thread.reset();
-        ambiente_.reset();
+        EstacaoEmExecucao::TearDown();
+        // The devices go before their terminals do.
+        const QObjectList dispositivos = dono.children();
+        qDeleteAll(dispositivos);
+        com2.reset();
+        com3.reset();
     }
 
-    int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
-    // Serves the devices and the label job until pronto() holds; false when it did not within the bound.
-    bool esperar(const std::function<bool()>& pronto) {
-        QEventLoop laco;
-        QTimer verificar;
-        QObject::connect(&verificar, &QTimer::timeout, &laco, [&] {
-            if (pronto()) laco.quit();
-        });
-        verificar.start(20);
-        QTimer::singleShot(kTestWaitBound, &laco, &QEventLoop::quit);
-        laco.exec();
-        return pronto();
-    }
-    bool esperarLinhas(int n) {
-        return esperar([&] { return linhasDiario() >= n; });
-    }
     // The reader thread waits for its n-th bar code: a code read before that belongs to no box.
     bool esperarLeitor(int n) {
         return esperar([&] { return log().count("Inicio GetValue") >= n; });
     }
-    QString ultimaMensagem() {
-        return plant.one("select mensagem_erro from korva_pcp.producao_automatica "
-                         "order by id_producao_automatica desc").toString();
-    }
+    QString ultimaMensagem() { return mensagens().value(mensagens().size() - 1); }
 
-    TempDir pasta;
-    QString porta = pasta.path("etiqueta.prn");
     std::unique_ptr<PseudoTerminal> com2, com3;
-    QObject dono;  // the window: its devices go before their terminals do
-    std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
-    std::unique_ptr<station::TThreadLeitura> thread;
-    std::future<void> terminou;
-
-private:
-    std::optional<AmbienteSerial> ambiente_;
 };
 
 TEST_F(EstacaoSerialTest, BoxesFromTheReaderAndTheScaleAreRecordedLabelledAndTheFullItemClosed) {
