@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -24,22 +25,21 @@ void resolver(QLibrary& lib, F& alvo, const char* nome) {
 }  // namespace
 
 const BibliotecaOpc& CarregarBibliotecaOpc(const QString& pasta) {
+    struct Carregada {
+        std::unique_ptr<QLibrary> arquivo;  // destroying a QLibrary does not unload it
+        BibliotecaOpc exportacoes;
+    };
     static std::mutex trava;
-    static std::map<QString, BibliotecaOpc> carregadas;
+    static std::map<QString, Carregada> carregadas;
     const QString dir = pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
     const QString arquivo = QDir(dir).absoluteFilePath(kArquivoBibliotecaOpc);
     std::lock_guard lock(trava);
-    if (auto it = carregadas.find(arquivo); it != carregadas.end()) return it->second;
+    if (auto it = carregadas.find(arquivo); it != carregadas.end()) return it->second.exportacoes;
     if (!QFileInfo::exists(arquivo))
         throw std::runtime_error(
             QStringLiteral("Ocorreu uma falha na carga da biblioteca dinâmica \"%1\"!").arg(kArquivoBibliotecaOpc).toStdString());
-    // Never unloaded: the process keeps it.
-    auto* lib = new QLibrary(arquivo);
-    if (!lib->load()) {
-        const QString erro = lib->errorString();
-        delete lib;
-        throw std::runtime_error(erro.toStdString());
-    }
+    auto lib = std::make_unique<QLibrary>(arquivo);
+    if (!lib->load()) throw std::runtime_error(lib->errorString().toStdString());
     BibliotecaOpc b;
     resolver(*lib, b.ConnectOPC, "ConnectOPC");
     resolver(*lib, b.AddOPCGroup, "AddOPCGroup");
@@ -52,7 +52,7 @@ const BibliotecaOpc& CarregarBibliotecaOpc(const QString& pasta) {
     resolver(*lib, b.RemoveOPCItem, "RemoveOPCItem");
     resolver(*lib, b.RemoveOPCGroup, "RemoveOPCGroup");
     resolver(*lib, b.DisconnectOPC, "DisconnectOPC");
-    return carregadas.emplace(arquivo, b).first->second;
+    return carregadas.emplace(arquivo, Carregada{std::move(lib), b}).first->second.exportacoes;
 }
 
 }  // namespace station
