@@ -3,7 +3,6 @@
 #include "SimAplipack.h"
 
 #include <QFile>
-#include <QHostInfo>
 #include <QTcpSocket>
 #include <QTimer>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "PlantFile.h"
+#include "SimEndereco.h"
 #include "SimImpressora.h"
 #include "SimLineOutput.h"
 #include "SimLineSession.h"
@@ -87,16 +87,6 @@ std::vector<SimCaixa> simCaixasDaLinha(sql::Connection& conexao, qint64 linha) {
     return caixas;
 }
 
-SimEnderecoTcp simEnderecoTcp(const QString& valor, const QString& opcao) {
-    const qsizetype dois = valor.lastIndexOf(':');
-    bool ok = false;
-    const uint porta = dois > 0 ? valor.mid(dois + 1).toUInt(&ok) : 0;
-    if (!ok || porta > 65535) throw UsageError{opcao + " needs HOST:PORT, got \"" + valor + "\""};
-    QString host = valor.left(dois);
-    if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
-    return {host, static_cast<quint16>(porta)};
-}
-
 QStringList simLinhasDoScript(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
@@ -123,16 +113,6 @@ const char* kUsage =
     "Prints \"listening on HOST:PORT\" first, then one line per connection and per message sent.\n"
     "Keeps listening after the last box; stops on SIGINT or SIGTERM.\n";
 
-QHostAddress enderecoEscuta(const QString& host) {
-    if (host == "localhost") return QHostAddress(QHostAddress::LocalHost);
-    QHostAddress a;
-    if (a.setAddress(host)) return a;
-    const QHostInfo info = QHostInfo::fromName(host);
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-        throw UsageError{"cannot resolve host \"" + host + "\""};
-    return info.addresses().first();
-}
-
 }  // namespace
 
 int runSimAplipack(const QStringList& args) {
@@ -148,7 +128,7 @@ int runSimAplipack(const QStringList& args) {
     if (o.has("script") == o.has("boxes-from")) throw UsageError{"give one of --script FILE or --boxes-from DB"};
     if (o.has("boxes-from") != o.has("line")) throw UsageError{"--boxes-from DB goes with --line ID"};
     const SimEnderecoTcp tcp = simEnderecoTcp(o.text("tcp"), "--tcp");
-    const QHostAddress host = enderecoEscuta(tcp.host);
+    const QHostAddress host = simHostEscuta(tcp.host);
     const qint64 intervalo = o.integer("interval", 1000, 1, 24 * 3600 * 1000);
     const qint64 naoLido = o.integer("no-read", 0, 2, std::numeric_limits<int>::max());
     const qint64 linha = o.integer("line", 0, 1, std::numeric_limits<qint64>::max());

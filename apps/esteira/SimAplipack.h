@@ -54,13 +54,6 @@ struct SimCaixa {
 };
 std::vector<SimCaixa> simCaixasDaLinha(sql::Connection& conexao, qint64 linha);
 
-// "HOST:PORT" of a command line option (UsageError naming the option).
-struct SimEnderecoTcp {
-    QString host;
-    quint16 porta = 0;
-};
-SimEnderecoTcp simEnderecoTcp(const QString& valor, const QString& opcao);
-
 // The messages of a script: one per line, as they stand; blank lines skipped. Throws
 // std::runtime_error when the file cannot be read.
 QStringList simLinhasDoScript(const QString& arquivo);

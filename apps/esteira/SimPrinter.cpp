@@ -3,12 +3,12 @@
 // stdout with one line. The first line on stdout names the address it listens on.
 #include <QDir>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTextStream>
 
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "SimEndereco.h"
 #include "SimImpressora.h"
 #include "SimLineSession.h"
 
@@ -28,16 +28,6 @@ struct Opcoes {
     QString pasta;
 };
 
-QHostAddress endereco(const QString& host) {
-    if (host == "localhost") return QHostAddress(QHostAddress::LocalHost);
-    QHostAddress a;
-    if (a.setAddress(host)) return a;
-    const QHostInfo info = QHostInfo::fromName(host);
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-        throw UsageError{"cannot resolve host \"" + host + "\""};
-    return info.addresses().first();
-}
-
 Opcoes lerOpcoes(const CommandLine& linha) {
     if (!linha.has("tcp")) throw UsageError{"missing --tcp HOST:PORT"};
     Opcoes o;
@@ -49,7 +39,7 @@ Opcoes lerOpcoes(const CommandLine& linha) {
     if (!ok || porta > 65535) throw UsageError{"--tcp needs HOST:PORT, got \"" + v + "\""};
     QString host = v.left(dois);
     if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
-    o.host = endereco(host);
+    o.host = simHostEscuta(host);
     o.porta = static_cast<quint16>(porta);
     return o;
 }

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "PlantFile.h"
 #include "SimAplipack.h"
+#include "SimEndereco.h"
 #include "SimLineOutput.h"
 #include "SimLineSession.h"
 #include "platform/AnsiCodec.h"
