@@ -104,13 +104,6 @@ protected:
                 i < static_cast<int>(texto.size()) ? std::to_string(static_cast<unsigned char>(texto[i])) : "";
         plc_.valores["11"] = "1";
     }
-    QStringList mensagensDiario() {
-        QStringList m;
-        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
-                                           "order by id_producao_automatica").rows)
-            m << row[0].toString();
-        return m;
-    }
 
     PlcFalso plc_;
     BibliotecaOpc lib_ = bibliotecaFalsa();
@@ -226,7 +219,7 @@ TEST_F(FonteAsuanTest, SetUpFailuresAreRecordedAndCancelTheStart) {
             EXPECT_EQ(QString::fromUtf8(e.what()), c.diario.last()) << c.nome;
             EXPECT_TRUE(erroThread) << c.nome;
         }
-        EXPECT_EQ(mensagensDiario(), c.diario) << c.nome;
+        EXPECT_EQ(mensagens(), c.diario) << c.nome;
         const auto avisos = platform::recordedMessages();
         EXPECT_EQ(!avisos.empty() && avisos.back().text == station::kErro9995, c.aviso) << c.nome;
     }
@@ -240,7 +233,7 @@ TEST_F(FonteAsuanTest, AMissingLibraryIsRecordedAsError9994) {
     } catch (const std::exception& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), station::kErro9994);
     }
-    EXPECT_EQ(mensagensDiario(), QStringList{station::kErro9994});
+    EXPECT_EQ(mensagens(), QStringList{station::kErro9994});
     EXPECT_TRUE(log().join('\n').contains("Ocorreu uma falha na carga da biblioteca dinâmica \"WTClient.so\"!"));
 }
 

@@ -67,14 +67,6 @@ protected:
     bool esperarLinhas(int n) {
         return esperar([&] { return linhasDiario() >= n; });
     }
-    // The journal's messages, oldest first.
-    QStringList mensagens() {
-        QStringList m;
-        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
-                                           "order by id_producao_automatica").rows)
-            m << row[0].toString();
-        return m;
-    }
 
     TempDir pasta;
     QString porta = pasta.path("etiqueta.prn");

@@ -79,6 +79,14 @@ protected:
         }
         for (auto& fn : fila) fn();
     }
+    // The station journal's messages, oldest first.
+    QStringList mensagens() {
+        QStringList m;
+        for (const auto& row : plant.query("select mensagem_erro from korva_pcp.producao_automatica "
+                                           "order by id_producao_automatica").rows)
+            m << row[0].toString();
+        return m;
+    }
     QStringList log() const {
         std::lock_guard lock(mutex_);
         return log_;
