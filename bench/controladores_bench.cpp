@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,38 +21,22 @@
 #include <vector>
 
 #include "platform/MainThread.h"
-#include "plantdb/PlantDb.h"
 #include "sql/Connection.h"
-#include "sql/Database.h"
-#include "sql/Query.h"
 #include "station/ContextoEstacao.h"
 #include "station/TThreadLeitura.h"
+#include "PlantaBench.h"
 #include "support/ServidorModbus.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The demo plant in a scratch folder with a network printer that swallows every label; line
-// `linha` selected, order items that never fill up.
-struct Planta {
-    QTemporaryDir pasta;
-    std::shared_ptr<sql::Connection> conexao;
-    std::unique_ptr<sql::Database> banco;
-    station::CaixasCorreio correio;
-    std::atomic<bool> erroThread{false};
-    station::ContextoEstacao janela;
+// The bench plant with a network printer that swallows every label, and the window's queue.
+struct Planta : PlantaBench {
     std::unique_ptr<QTcpServer> impressora;
     std::unique_ptr<QObject> dono;
 
-    explicit Planta(int linha) {
-        plantdb::registerHooks();
-        const QString arquivo = pasta.filePath("planta.db");
-        plantdb::create(arquivo, true);
-        conexao = sql::Connection::open(sql::ConnectOptions::sqliteFile(arquivo));
-        banco = std::make_unique<sql::Database>(QStringLiteral("Data_Base"));
-        banco->adopt(conexao);
-        conexao->execute("update korva_pcp.item_tabela_pcp set quantidade_produzir = 1000000000", {});
+    explicit Planta(int linha) : PlantaBench(linha) {
         platform::synchronize([&] {
             dono = std::make_unique<QObject>();
             impressora = std::make_unique<QTcpServer>();
@@ -67,18 +50,7 @@ struct Planta {
         });
         janela.parametrosProducao.definir("PORTA_IMPRESSORA_1",
                                           "tcp://127.0.0.1:" + QString::number(impressora->serverPort()));
-        janela.estacao = QStringLiteral("ESTEIRA-DEMO");
-        janela.correio = &correio;
-        janela.vErroThread = &erroThread;
         janela.naJanela = [](std::function<void()> fn) { platform::queue(std::move(fn)); };
-        selecionar(linha);
-    }
-    void selecionar(int linha) {
-        sql::Query q;
-        q.setSql("select * from korva_pcp.linha_producao where id_linha_producao = :id");
-        q.setParam("id", linha);
-        q.open();
-        janela.linha = station::RegistroConsulta::daConsulta(q);
     }
     // The reader thread, built on the main thread as the window builds it.
     std::unique_ptr<station::TThreadLeitura> thread() {
@@ -91,7 +63,6 @@ struct Planta {
             impressora.reset();
             dono.reset();
         });
-        banco->adopt(nullptr);
     }
 };
 

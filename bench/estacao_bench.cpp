@@ -23,41 +23,14 @@
 #include "station/ContextoEstacao.h"
 #include "station/ListaCaixas.h"
 #include "station/TThreadLeitura.h"
+#include "PlantaBench.h"
 #include "support/FonteFixa.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The demo plant in a scratch folder, adopted as the station's database, with order items that
-// never fill up.
-struct Planta {
-    QTemporaryDir pasta;
-    std::shared_ptr<sql::Connection> conexao;
-    std::unique_ptr<sql::Database> banco;
-    station::CaixasCorreio correio;
-    std::atomic<bool> erroThread{false};
-    station::ContextoEstacao janela;
-
-    Planta() {
-        plantdb::registerHooks();
-        const QString arquivo = pasta.filePath("planta.db");
-        plantdb::create(arquivo, true);
-        conexao = sql::Connection::open(sql::ConnectOptions::sqliteFile(arquivo));
-        banco = std::make_unique<sql::Database>(QStringLiteral("Data_Base"));
-        banco->adopt(conexao);
-        conexao->execute("update korva_pcp.item_tabela_pcp set quantidade_produzir = 1000000000", {});
-        sql::Query linha;
-        linha.setSql("select * from korva_pcp.linha_producao where id_linha_producao = 1");
-        linha.open();
-        janela.linha = station::RegistroConsulta::daConsulta(linha);
-        janela.estacao = QStringLiteral("ESTEIRA-DEMO");
-        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", pasta.filePath("etiqueta.prn"));
-        janela.correio = &correio;
-        janela.vErroThread = &erroThread;
-    }
-    ~Planta() { banco->adopt(nullptr); }
-};
+using Planta = PlantaBench;
 
 QString leitura(qint64 produto, qint64 preEtiqueta) {
     return QString::number(produto).rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0') +
