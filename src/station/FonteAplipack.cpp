@@ -15,7 +15,8 @@ namespace station {
 
 namespace {
 
-QString completarZeros(const QString& texto, int largura) {
+// Prefixes "0" up to the width; a text that long already stays as it is.
+QString CompletarZeros(const QString& texto, int largura) {
     return texto.size() >= largura ? texto : QString(largura - texto.size(), QLatin1Char('0')) + texto;
 }
 
@@ -118,7 +119,7 @@ QString FonteAplipack::GetValue(EstadoLeitura& t, std::stop_token parar, const s
             t.vImprimiEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
     }
     if (!t.vERRO.isEmpty()) return {};
-    return completarZeros(sql::numberToText(lerNumero(produto)), 9) + completarZeros(idPreEtiqueta, 10) +
+    return CompletarZeros(sql::numberToText(lerNumero(produto)), 9) + CompletarZeros(idPreEtiqueta, 10) +
            QStringLiteral("R1") + marcas + QStringLiteral("%") + peso + QStringLiteral("g");
 }
 
