@@ -1,5 +1,6 @@
 #include "sql/Connection.h"
 
+#include "sql/Cursor.h"
 #include "sql/Error.h"
 #include "sql/odbc/OdbcDriver.h"
 #include "sql/sqlite/SqliteDriver.h"
@@ -19,6 +20,11 @@ std::shared_ptr<Connection> Connection::open(const ConnectOptions& options) {
 ResultSet Connection::execute(const QString& statement, const std::vector<Param>& params) {
     std::lock_guard lock(mutex_);
     return driver_->execute(statement, params);
+}
+
+std::unique_ptr<Cursor> Connection::openCursor(const QString& statement, const std::vector<Param>& params) {
+    std::lock_guard lock(mutex_);
+    return std::make_unique<Cursor>(shared_from_this(), driver_->openCursor(statement, params));
 }
 
 QString Connection::driverName() const { return driver_->name(); }

@@ -10,6 +10,8 @@
 
 namespace sql {
 
+class Cursor;
+
 struct ConnectOptions {
     QString driver = "sqlite";  // "sqlite" or "odbc"
     QString database;           // sqlite: file path; odbc: connection string or DSN
@@ -34,6 +36,8 @@ public:
     static std::shared_ptr<Connection> open(const ConnectOptions& options);
 
     ResultSet execute(const QString& statement, const std::vector<Param>& params = {});
+    // A query read in batches (see Cursor); the cursor keeps this connection alive.
+    std::unique_ptr<Cursor> openCursor(const QString& statement, const std::vector<Param>& params = {});
     QString driverName() const;
 
     // Held by a Transaction for its whole life so no other thread's statement lands inside it.

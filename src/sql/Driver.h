@@ -3,11 +3,14 @@
 // sqlite driver translates them, the odbc driver passes them through.
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "sql/Value.h"
 
 namespace sql {
+
+class DriverCursor;
 
 struct Column {
     QString name;  // as Oracle reports it: unquoted names upper-cased, quoted ones as written
@@ -36,6 +39,9 @@ public:
     virtual QString name() const = 0;
     // One statement (or one anonymous block) with its named parameters. Throws sql::Error.
     virtual ResultSet execute(const QString& statement, const std::vector<Param>& params) = 0;
+    // One query whose rows are read as they are asked for. This default runs execute and hands
+    // out the rows it read; drivers with real cursors override it. Throws sql::Error.
+    virtual std::unique_ptr<DriverCursor> openCursor(const QString& statement, const std::vector<Param>& params);
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

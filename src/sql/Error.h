@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace sql {
@@ -16,5 +17,11 @@ private:
     QString message_;
     QString statement_;
 };
+
+// A database error as an operator reads it: the engine's text kept, introduced in Portuguese
+// ("Erro no banco de dados: ..."). A text already introduced is left as it is.
+QString operatorMessage(const QString& engineText);
+// The same for any error: a sql::Error is introduced, anything else is its own text.
+QString operatorMessage(const std::exception& error);
 
 }  // namespace sql

@@ -5,6 +5,7 @@
 
 #include "sql/Error.h"
 #include "sql/odbc/OdbcConnectString.h"
+#include "sql/odbc/OdbcCursor.h"
 #include "sql/odbc/OdbcDiagnostics.h"
 #include "sql/odbc/OdbcParams.h"
 #include "sql/odbc/OdbcResult.h"
@@ -114,6 +115,12 @@ ResultSet OdbcDriver::execute(const QString& statement, const std::vector<Param>
     ResultSet rs;
     rs.rowsAffected = count > 0 ? count : 0;  // -1: the driver cannot tell
     return rs;
+}
+
+std::unique_ptr<DriverCursor> OdbcDriver::openCursor(const QString& statement, const std::vector<Param>& params) {
+    const odbc::OdbcText text = odbc::toOdbcText(statement);
+    return std::make_unique<odbc::OdbcCursor>(dbc_, text.sql, text.quoted, valuesInOrder(text.markers, params, statement),
+                                              statement);
 }
 
 void OdbcDriver::begin() {

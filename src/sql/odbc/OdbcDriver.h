@@ -19,6 +19,7 @@ public:
 
     QString name() const override { return "odbc"; }
     ResultSet execute(const QString& statement, const std::vector<Param>& params) override;
+    std::unique_ptr<DriverCursor> openCursor(const QString& statement, const std::vector<Param>& params) override;
     // Nested begin only counts: the outermost commit or rollback ends the transaction.
     void begin() override;
     void commit() override;

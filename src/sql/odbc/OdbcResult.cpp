@@ -132,29 +132,40 @@ ColumnKind columnKind(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
     }
 }
 
-ResultSet readResult(SQLHSTMT stmt, const QSet<QString>& quoted, const QString& statement) {
+std::vector<Column> readColumns(SQLHSTMT stmt, const QSet<QString>& quoted, const QString& statement,
+                                std::vector<ReadAs>& how) {
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "SQLNumResultCols", statement);
-    ResultSet rs;
-    std::vector<ReadAs> how;
+    std::vector<Column> columns;
+    how.clear();
     for (SQLUSMALLINT col = 1; col <= count; ++col) {
         SQLSMALLINT type = 0, digits = 0;
         SQLULEN size = 0;
         const QString raw = columnName(stmt, col, type, size, digits, statement);
         const ColumnKind kind = columnKind(type, size, digits);
-        rs.columns.push_back({quoted.contains(raw) ? raw : raw.toUpper(), kind.type});
+        columns.push_back({quoted.contains(raw) ? raw : raw.toUpper(), kind.type});
         how.push_back(kind.read);
     }
+    return columns;
+}
+
+bool readRow(SQLHSTMT stmt, const std::vector<ReadAs>& how, const QString& statement, std::vector<Value>& row) {
+    const SQLRETURN rc = SQLFetch(stmt);
+    if (rc == SQL_NO_DATA) return false;
+    check(rc, SQL_HANDLE_STMT, stmt, "SQLFetch", statement);
     Reader reader(stmt, statement);
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(stmt);
-        if (rc == SQL_NO_DATA) break;
-        check(rc, SQL_HANDLE_STMT, stmt, "SQLFetch", statement);
-        std::vector<Value> row;
-        row.reserve(how.size());
-        for (size_t i = 0; i < how.size(); ++i) row.push_back(reader.read(SQLUSMALLINT(i + 1), how[i]));
-        rs.rows.push_back(std::move(row));
-    }
+    row.clear();
+    row.reserve(how.size());
+    for (size_t i = 0; i < how.size(); ++i) row.push_back(reader.read(SQLUSMALLINT(i + 1), how[i]));
+    return true;
+}
+
+ResultSet readResult(SQLHSTMT stmt, const QSet<QString>& quoted, const QString& statement) {
+    ResultSet rs;
+    std::vector<ReadAs> how;
+    rs.columns = readColumns(stmt, quoted, statement, how);
+    std::vector<Value> row;
+    while (readRow(stmt, how, statement, row)) rs.rows.push_back(std::move(row));
     return rs;
 }
 

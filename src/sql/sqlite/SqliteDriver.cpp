@@ -23,6 +23,14 @@ std::vector<SqliteDriver::Hook>& hooks() {
     return h;
 }
 
+// How long a statement waits for another program's write lock: 10 s, or
+// $ESTEIRA_BUSY_TIMEOUT_MS when set (as the command line documents).
+int busyTimeoutMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ESTEIRA_BUSY_TIMEOUT_MS", &ok);
+    return ok && ms >= 0 ? ms : 10000;
+}
+
 }  // namespace
 
 void SqliteDriver::addConnectionHook(Hook hook) {
@@ -40,7 +48,7 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
         db_ = nullptr;
         throw Error(QString("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, msg));
     }
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_timeout(db_, busyTimeoutMs());
     sqlite3_extended_result_codes(db_, 1);
     // Double quotes only ever name things, as in Oracle: a misspelt "NAME" must not become a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -60,8 +68,13 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
         }
         for (auto& h : hs) h(db_, session_, dialect_);
     } catch (const Error& e) {
+        // Another program's lock is no fault of the file: only a file that is no database is
+        // called invalid.
+        const int code = sqlite3_errcode(db_) & 0xff;
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw Error(QString("O banco de dados \"%1\" está bloqueado por outro programa: %2").arg(path, e.message()));
         throw Error(QString("Banco de dados \"%1\" inválido: %2").arg(path, e.message()));
     }
 }

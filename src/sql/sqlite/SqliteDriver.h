@@ -28,6 +28,8 @@ public:
 
     QString name() const override { return "sqlite"; }
     ResultSet execute(const QString& statement, const std::vector<Param>& params) override;
+    // Defined with SqliteCursor. Anonymous blocks are refused.
+    std::unique_ptr<DriverCursor> openCursor(const QString& statement, const std::vector<Param>& params) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -98,14 +98,15 @@ void SqliteStatement::fail() const {
     throw Error(message, original_);
 }
 
-ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
+std::vector<Column> SqliteStatement::bind(const std::vector<Value>& values, const QSet<QString>& quoted) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    hasAhead_ = false;
     for (size_t i = 0; i < values.size(); ++i) bindValue(stmt_, static_cast<int>(i + 1), values[i]);
 
-    ResultSet rs;
+    std::vector<Column> columns;
     const int n = sqlite3_column_count(stmt_);
-    std::vector<DataType> declared(n);
+    declared_.assign(static_cast<size_t>(n), DataType::Null);
     // Expressions are named from the statement as written, not from the engine's rewrite of it.
     const QStringList headings = n > 0 ? oracle::expressionHeadings(original_) : QStringList();
     const bool named = headings.size() == n;
@@ -116,31 +117,70 @@ ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QStr
             c.name = headings[i];
         else
             c.name = quoted.contains(raw) ? raw : raw.toUpper();
-        declared[i] = declaredType(sqlite3_column_decltype(stmt_, i));
-        c.type = declared[i];
-        rs.columns.push_back(c);
+        declared_[i] = declaredType(sqlite3_column_decltype(stmt_, i));
+        c.type = declared_[i];
+        columns.push_back(c);
     }
-    for (;;) {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) fail();
-        std::vector<Value> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row.push_back(readColumn(stmt_, i, declared[i]));
-        rs.rows.push_back(std::move(row));
-    }
-    // Expressions have no declared type: take it from the first value that is not null.
-    for (int i = 0; i < n; ++i) {
-        if (rs.columns[i].type != DataType::Null) continue;
-        for (const auto& row : rs.rows)
+    return columns;
+}
+
+bool SqliteStatement::step(std::vector<Value>& row) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) fail();
+    const int n = static_cast<int>(declared_.size());
+    row.clear();
+    row.reserve(declared_.size());
+    for (int i = 0; i < n; ++i) row.push_back(readColumn(stmt_, i, declared_[i]));
+    return true;
+}
+
+namespace {
+
+// Expressions have no declared type: take it from the first value that is not null.
+template <typename Rows>
+void typeExpressions(std::vector<Column>& columns, const Rows& rows) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].type != DataType::Null) continue;
+        for (const auto& row : rows)
             if (!row[i].isNull()) {
-                rs.columns[i].type = typeOfValue(row[i]);
+                columns[i].type = typeOfValue(row[i]);
                 break;
             }
-        if (rs.columns[i].type == DataType::Null) rs.columns[i].type = DataType::Text;
+        if (columns[i].type == DataType::Null) columns[i].type = DataType::Text;
     }
+}
+
+}  // namespace
+
+ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
+    ResultSet rs;
+    rs.columns = bind(values, quoted);
+    std::vector<Value> row;
+    while (step(row)) rs.rows.push_back(std::move(row));
+    typeExpressions(rs.columns, rs.rows);
     if (!sqlite3_stmt_readonly(stmt_)) rs.rowsAffected = sqlite3_changes64(db_);
     return rs;
 }
+
+std::vector<Column> SqliteStatement::start(const std::vector<Value>& values, const QSet<QString>& quoted) {
+    std::vector<Column> columns = bind(values, quoted);
+    hasAhead_ = step(ahead_);
+    std::vector<std::vector<Value>> first;
+    if (hasAhead_) first.push_back(ahead_);
+    typeExpressions(columns, first);
+    return columns;
+}
+
+bool SqliteStatement::next(std::vector<Value>& row) {
+    if (hasAhead_) {
+        hasAhead_ = false;
+        row = std::move(ahead_);
+        return true;
+    }
+    return step(row);
+}
+
+bool SqliteStatement::readOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
 
 }  // namespace sql

@@ -22,12 +22,25 @@ public:
 
     ResultSet run(const std::vector<Value>& values, const QSet<QString>& quoted);
 
+    // Stepping one row at a time, for a cursor: start binds the values and names the columns
+    // (an expression's type comes from its first row, which start reads ahead); next gives the
+    // following row, false at the end.
+    std::vector<Column> start(const std::vector<Value>& values, const QSet<QString>& quoted);
+    bool next(std::vector<Value>& row);
+    bool readOnly() const;
+
 private:
+    std::vector<Column> bind(const std::vector<Value>& values, const QSet<QString>& quoted);
+    bool step(std::vector<Value>& row);
+
     [[noreturn]] void fail() const;
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QString original_;
+    std::vector<DataType> declared_;
+    std::vector<Value> ahead_;  // the row start read ahead, until next hands it out
+    bool hasAhead_ = false;
 };
 
 // Binds one value the way Oracle stores it: an empty text is NULL.
