@@ -1,8 +1,10 @@
 #include "dialogs/SearchGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 #include "dialogs/SearchResultModel.h"
+#include "platform/Exceptions.h"
 
 namespace dialogs {
 
@@ -33,6 +35,27 @@ void SearchGrid::setCurrentRow(int row) {
     int column = 0;
     while (column < model_->columnCount() && isColumnHidden(column)) ++column;
     setCurrentIndex(model_->index(row, column < model_->columnCount() ? column : 0));
+}
+
+void SearchGrid::keyboardSearch(const QString& search) {
+    if (search.isEmpty()) return;
+    const bool fresh = !lastKey_.isValid() || lastKey_.elapsed() > QApplication::keyboardInputInterval();
+    typed_ = fresh ? search : typed_ + search;
+    lastKey_.start();
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (column < model_->columnCount() && (isColumnHidden(column) || model_->binding(column) == SearchResultModel::kUnbound))
+        ++column;
+    const int bound = model_->binding(column);
+    if (bound == SearchResultModel::kUnbound) return;
+    const QString wanted = typed_;
+    auto match = [&wanted](const QString& text) { return text.startsWith(wanted, Qt::CaseInsensitive); };
+    platform::guarded([&] {
+        // A new word looks past the current row first; more letters refine the current one.
+        const int current = std::max(currentRow(), 0);
+        int row = model_->locate(bound, match, fresh ? current + 1 : current);
+        if (row < 0) row = model_->locate(bound, match, 0);
+        if (row >= 0) setCurrentIndex(model_->index(row, column));
+    });
 }
 
 void SearchGrid::fitColumns(int searchableColumns) {

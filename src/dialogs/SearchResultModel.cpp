@@ -1,7 +1,10 @@
 #include "dialogs/SearchResultModel.h"
 
 #include <QColor>
+#include <algorithm>
 #include <stdexcept>
+
+#include "platform/Exceptions.h"
 
 namespace dialogs {
 
@@ -25,6 +28,7 @@ void SearchResultModel::setBindings(std::vector<int> bindings) {
     bindings_ = std::move(bindings);
     result_ = {};
     marks_.clear();
+    cursor_.reset();
     endResetModel();
 }
 
@@ -48,19 +52,114 @@ void SearchResultModel::setActiveColumn(int resultColumn) {
 
 void SearchResultModel::setResult(const sql::ResultSet& result) {
     beginResetModel();
+    cursor_.reset();
+    unread_ = Unread::FromSel;
     result_ = result;
-    marks_.assign(result_.rows.size(), false);
-    const int sel = binding(checkColumn_);
-    if (sel != kUnbound)
-        for (size_t r = 0; r < result_.rows.size(); ++r) marks_[r] = isOne(result_.rows[r][static_cast<size_t>(sel)]);
+    marks_.clear();
+    for (const auto& row : result_.rows) marks_.push_back(initialMark(row));
     endResetModel();
+}
+
+void SearchResultModel::setCursor(std::unique_ptr<sql::Cursor> cursor) {
+    beginResetModel();
+    result_ = {};
+    marks_.clear();
+    unread_ = Unread::FromSel;
+    cursor_ = std::move(cursor);
+    if (cursor_) result_.columns = cursor_->columns();
+    endResetModel();
+    if (cursor_) fetchBatch();
 }
 
 void SearchResultModel::clear() {
     beginResetModel();
     result_ = {};
     marks_.clear();
+    cursor_.reset();
     endResetModel();
+}
+
+bool SearchResultModel::initialMark(const std::vector<sql::Value>& row) const {
+    const int sel = binding(checkColumn_);
+    const bool fromSel = sel != kUnbound && isOne(row[static_cast<size_t>(sel)]);
+    switch (unread_) {
+    case Unread::All: return true;
+    case Unread::None: return false;
+    case Unread::NotSel: return !fromSel;
+    case Unread::FromSel: break;
+    }
+    return fromSel;
+}
+
+bool SearchResultModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && cursor_; }
+
+void SearchResultModel::fetchMore(const QModelIndex& parent) {
+    // Called by the view, outside any handler: a failed read goes to the error window.
+    if (!parent.isValid()) platform::guarded([this] { fetchBatch(); });
+}
+
+void SearchResultModel::fetchBatch() {
+    if (!cursor_) return;
+    std::vector<std::vector<sql::Value>> rows;
+    try {
+        rows = cursor_->fetch(kBatch);
+    } catch (...) {
+        cursor_.reset();  // a broken read ends the result where it stands
+        throw;
+    }
+    // Done with the statement as soon as its rows are out: nothing stays pending on the session.
+    if (rows.size() < static_cast<size_t>(kBatch) || cursor_->atEnd()) cursor_.reset();
+    if (rows.empty()) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    for (auto& row : rows) {
+        marks_.push_back(initialMark(row));
+        result_.rows.push_back(std::move(row));
+    }
+    endInsertRows();
+}
+
+bool SearchResultModel::fetchUntil(int rows) {
+    while (rowCount() < rows && cursor_) fetchBatch();
+    return rowCount() >= rows;
+}
+
+void SearchResultModel::fetchAll() {
+    while (cursor_) fetchBatch();
+}
+
+int SearchResultModel::locate(int resultColumn, const std::function<bool(const QString&)>& match, int from) {
+    if (resultColumn < 0 || resultColumn >= static_cast<int>(result_.columns.size())) return -1;
+    for (int r = std::max(from, 0);; ++r) {
+        if (r >= rowCount() && !fetchUntil(r + 1)) return -1;
+        if (match(text(r, resultColumn))) return r;
+    }
+}
+
+void SearchResultModel::markAll(int how) {
+    for (size_t r = 0; r < marks_.size(); ++r) marks_[r] = how < 0 ? !marks_[r] : how == 1;
+    if (how == 1)
+        unread_ = Unread::All;
+    else if (how == 0)
+        unread_ = Unread::None;
+    else
+        unread_ = unread_ == Unread::All ? Unread::None
+                  : unread_ == Unread::None ? Unread::All
+                  : unread_ == Unread::FromSel ? Unread::NotSel
+                                               : Unread::FromSel;
+    if (checkColumn_ != kUnbound && rowCount() > 0)
+        emit dataChanged(index(0, checkColumn_), index(rowCount() - 1, checkColumn_), {Qt::CheckStateRole});
+}
+
+std::vector<int> SearchResultModel::markedRows() {
+    // Unread rows can be marked unless everything was cleared, or nothing has SEL to start from.
+    const bool unreadMayBeMarked =
+        unread_ == Unread::All || unread_ == Unread::NotSel || (unread_ == Unread::FromSel && binding(checkColumn_) != kUnbound);
+    if (unreadMayBeMarked) fetchAll();
+    std::vector<int> rows;
+    for (size_t r = 0; r < marks_.size(); ++r)
+        if (marks_[r]) rows.push_back(static_cast<int>(r));
+    return rows;
 }
 
 QString SearchResultModel::text(int row, int resultColumn) const {
@@ -96,7 +195,17 @@ int SearchResultModel::columnCount(const QModelIndex& parent) const {
 QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = index.row();
-    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if (role == Qt::TextAlignmentRole) {
+        if (index.column() == checkColumn_) return int(Qt::AlignCenter);
+        const int bound = binding(index.column());
+        if (bound == kUnbound) return {};
+        switch (result_.columns[static_cast<size_t>(bound)].type) {
+        case sql::DataType::Integer:
+        case sql::DataType::Float:
+        case sql::DataType::Boolean: return int(numberAlignment_);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
     if (role == Qt::ForegroundRole) return isActive(row) ? QColor(Qt::black) : QColor(Qt::red);
     if (index.column() == checkColumn_) {
         if (role == Qt::CheckStateRole) return isMarked(row) ? Qt::Checked : Qt::Unchecked;

@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
+#include "sql/Error.h"
 #include "sql/Query.h"
 #include "sql/SqlText.h"
 
@@ -48,6 +49,16 @@ QString messageOf(const std::exception_ptr& error) {
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("Erro desconhecido.");
+    }
+}
+
+bool isDatabaseError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const sql::Error&) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -154,16 +165,16 @@ void TF_Erro::Translate(std::exception_ptr error) {
     const QString message = messageOf(error);
     if (isVisible()) {
         // The operator is reading this window: the error joins its list.
-        Listar(message);
+        Listar(message, isDatabaseError(error));
         return;
     }
     if (message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive))
         ProcessarContabilizacao(message);
     else
-        MostrarMensagem(message);
+        MostrarMensagem(message, isDatabaseError(error));
 }
 
-void TF_Erro::Listar(const QString& technical) {
+void TF_Erro::Listar(const QString& technical, bool database) {
     for (Listado& l : listados_) {
         if (l.tecnica == technical) {
             ++l.vezes;
@@ -174,7 +185,7 @@ void TF_Erro::Listar(const QString& technical) {
     if (static_cast<int>(listados_.size()) >= kMaximoListados) {
         ++omitidos_;
     } else {
-        QString shown = MensagemOperador(technical);
+        QString shown = MensagemOperador(technical, database);
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         listados_.push_back({technical, shown.trimmed(), 1});
     }
@@ -198,7 +209,9 @@ void TF_Erro::AtualizarMemo() {
     Memo1->moveCursor(QTextCursor::End);  // the newest error in sight
 }
 
-QString TF_Erro::MensagemOperador(const QString& technical) const {
+QString TF_Erro::MensagemOperador(const QString& technical, bool database) const {
+    // The plant's wording stands as it is; the engine's bare text is introduced for the operator.
+    const QString bare = database ? sql::operatorMessage(technical) : technical;
     QString wording;
     try {
         sql::Query q;
@@ -209,13 +222,13 @@ QString TF_Erro::MensagemOperador(const QString& technical) const {
     } catch (const std::exception& e) {
         // Without the plant's wording the operator still gets the error itself.
         qWarning("Operator wording of an error not available: %s", e.what());
-        return technical;
+        return bare;
     }
-    return wording.trimmed().isEmpty() ? technical : wording;
+    return wording.trimmed().isEmpty() || wording.trimmed() == technical.trimmed() ? bare : wording;
 }
 
-void TF_Erro::MostrarMensagem(const QString& technical) {
-    QString shown = MensagemOperador(technical);
+void TF_Erro::MostrarMensagem(const QString& technical, bool database) {
+    QString shown = MensagemOperador(technical, database);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     listados_ = {{technical, shown, 1}};
     omitidos_ = 0;
@@ -253,7 +266,7 @@ void TF_Erro::ProcessarContabilizacao(const QString& technical) {
     }
     // The handler of last resort cannot pass an error on: it shows it like any other.
     if (failure && !isSilent(failure))
-        MostrarMensagem(messageOf(failure));
+        MostrarMensagem(messageOf(failure), isDatabaseError(failure));
     else if (semInconsistencias)
         MostrarMensagem(technical);  // no report to show, but the operation did fail
 }

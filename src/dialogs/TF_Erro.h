@@ -46,10 +46,12 @@ public:
     QAction* Fechar1;
 
 private:
-    void MostrarMensagem(const QString& technical);
-    QString MensagemOperador(const QString& technical) const;
+    // database: the error came from the database (sql::Error); without the plant's own wording
+    // its text is introduced in Portuguese.
+    void MostrarMensagem(const QString& technical, bool database = false);
+    QString MensagemOperador(const QString& technical, bool database = false) const;
     void ProcessarContabilizacao(const QString& technical);
-    void Listar(const QString& technical);
+    void Listar(const QString& technical, bool database = false);
     void AtualizarMemo();
 
     struct Listado {

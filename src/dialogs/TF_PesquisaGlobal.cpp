@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/BusyCursor.h"
+#include "dialogs/SearchCursor.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"
 #include "dialogs/TitleSort.h"
@@ -102,15 +103,16 @@ bool TF_PesquisaGlobal::startShowing() {
     return true;
 }
 
-void TF_PesquisaGlobal::showRows() {
+void TF_PesquisaGlobal::showRows(std::unique_ptr<sql::Cursor> cursor) {
+    const int columns = static_cast<int>(cursor->columns().size());
     std::vector<int> bindings;
-    for (int i = 0; i < query_.fieldCount(); ++i) bindings.push_back(i);
-    if (static_cast<int>(bindings.size()) != Model->columnCount()) {
+    for (int i = 0; i < columns; ++i) bindings.push_back(i);
+    if (columns != Model->columnCount()) {
         Model->setBindings(bindings);
-        Model->setResult(query_.result());
-        Grid->fitColumns(query_.fieldCount());
+        Model->setCursor(std::move(cursor));
+        Grid->fitColumns(columns);
     } else {
-        Model->setResult(query_.result());
+        Model->setCursor(std::move(cursor));
     }
     Grid->setCurrentRow(0);
 }
@@ -126,13 +128,14 @@ void TF_PesquisaGlobal::B_PesquisarClick() {
         pattern = '%' + text;
     BusyCursor busy;
     query_.setParam(QStringLiteral("WordSearch"), pattern);
+    std::unique_ptr<sql::Cursor> cursor;
     try {
-        query_.open();
+        cursor = openSearch(query_, query_.sql());
     } catch (...) {
         Model->clear();
         throw;
     }
-    showRows();
+    showRows(std::move(cursor));
 }
 
 void TF_PesquisaGlobal::TitleClick(int column) {
@@ -142,17 +145,17 @@ void TF_PesquisaGlobal::TitleClick(int column) {
     // setSql keeps the bound values, so the search carries over to the new statement.
     query_.setSql(statementSortedBy(previous, Model->result().columns[static_cast<size_t>(bound)].name));
     BusyCursor busy;
+    std::unique_ptr<sql::Cursor> cursor;
     try {
-        query_.open();
+        cursor = openSearch(query_, query_.sql());
     } catch (const std::exception& e) {
         qWarning("Erro no filtro: %s", e.what());
         platform::showError(QStringLiteral("Erro no filtro!"));
         query_.setSql(previous);
-        query_.open();
-        showRows();
+        showRows(openSearch(query_, previous));
         return;
     }
-    showRows();
+    showRows(std::move(cursor));
 }
 
 void TF_PesquisaGlobal::B_OKClick() {

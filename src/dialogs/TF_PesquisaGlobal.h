@@ -3,9 +3,11 @@
 // and sets ResultField, then calls Open. Kept alive for the whole life of the module; created
 // hidden.
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "dialogs/SearchDialog.h"
+#include "sql/Cursor.h"
 #include "sql/Query.h"
 
 class QLineEdit;
@@ -55,7 +57,7 @@ protected:
     void closeSearch() override;
 
 private:
-    void showRows();
+    void showRows(std::unique_ptr<sql::Cursor> cursor);
 
     sql::Query query_;
     QStringList results_;

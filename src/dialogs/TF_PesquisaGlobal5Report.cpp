@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/BusyCursor.h"
+#include "dialogs/SearchCursor.h"
 #include "dialogs/SearchBar.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"
@@ -82,6 +83,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     resize(760, 460);
 
     Model->setBindings(std::vector<int>(kGridColumns, SearchResultModel::kUnbound));
+    Model->setNumberAlignment(Qt::AlignCenter);  // this grid's columns are centred, texts apart
 
     auto guarded = [this](void (TF_PesquisaGlobal5Report::*handler)()) {
         return [this, handler] { platform::guarded([&] { (this->*handler)(); }); };
@@ -126,9 +128,9 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         statement_ = SearchStatement(kWrapper, callerSql_);
         query_.setSql(statement_.text());
         query_.clearParams();
-        query_.open();
+        std::unique_ptr<sql::Cursor> cursor = openSearch(query_, callerSql_);
 
-        const auto& columns = query_.columns();
+        const std::vector<sql::Column> columns = cursor->columns();
         const int activeIndex = active.isEmpty() ? SearchResultModel::kUnbound : columnIndex(columns, active);
         // "ATIVO" found only in the text (a condition, another column's name) is no filter column.
         if (guessed && activeIndex == SearchResultModel::kUnbound) active.clear();
@@ -142,7 +144,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         Model->setBindings(bindings);
         Model->setCheckColumn(multiple_ ? 0 : SearchResultModel::kUnbound);
         Model->setActiveColumn(activeFilter_ ? activeIndex : SearchResultModel::kUnbound);
-        Model->setResult(query_.result());
+        Model->setCursor(std::move(cursor));
 
         QStringList names;
         for (const sql::Column& c : columns) {
@@ -193,26 +195,24 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     query_.setSql(statement_.text());
     query_.setParam(kSearchParam, condicao.value);
     try {
-        query_.open();
+        Model->setCursor(openSearch(query_, callerSql_));
     } catch (...) {
         Model->clear();
         throw;
     }
-    Model->setResult(query_.result());
     Grid->setCurrentRow(0);
-    if (query_.recordCount() == 1) B_OKClick();
+    // Counting stops at the second row.
+    if (!Model->fetchUntil(2) && Model->rowCount() == 1) B_OKClick();
 }
 
 void TF_PesquisaGlobal5Report::B_OKClick() {
     QStringList values;
-    const int rows = Model->rowCount();
     if (multiple_) {
         // The result column counted after SEL.
-        if (rows == 1)
+        if (!Model->fetchUntil(2) && Model->rowCount() == 1)
             values << Model->text(0, resultField_);
         else
-            for (int r = 0; r < rows; ++r)
-                if (Model->isMarked(r)) values << Model->text(r, resultField_);
+            for (const int r : Model->markedRows()) values << Model->text(r, resultField_);
     } else if (const int row = Grid->currentRow(); row >= 0) {
         values << Model->text(row, resultField_ - 1);
     }
@@ -230,10 +230,7 @@ void TF_PesquisaGlobal5Report::done(int result) {
     QDialog::done(result);
 }
 
-void TF_PesquisaGlobal5Report::markAll(int how) {
-    for (int r = 0; r < Model->rowCount(); ++r)
-        Model->setMarked(r, how < 0 ? !Model->isMarked(r) : how == 1);
-}
+void TF_PesquisaGlobal5Report::markAll(int how) { Model->markAll(how); }
 
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick() { markAll(1); }
 void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick() { markAll(0); }

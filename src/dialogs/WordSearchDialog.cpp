@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/BusyCursor.h"
+#include "dialogs/SearchCursor.h"
 #include "dialogs/SearchBar.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchResultModel.h"
@@ -79,11 +80,12 @@ std::optional<QString> WordSearchDialog::run(const QString& statement, int resul
         style_ = style;
         statement_ = SearchStatement(kWrapper, statement);
         if (!orderField.isEmpty()) statement_.setOrderBy({"ORDER BY " + quotedColumn(orderField)});
+        callerSql_ = statement;
         query_.setSql(statement_.text());
         query_.clearParams();
-        query_.open();
+        std::unique_ptr<sql::Cursor> cursor = openSearch(query_, callerSql_);
 
-        const auto& columns = query_.columns();
+        const std::vector<sql::Column> columns = cursor->columns();
         std::vector<int> bindings;
         QStringList names;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -92,7 +94,7 @@ std::optional<QString> WordSearchDialog::run(const QString& statement, int resul
             if (!isRowId(columns[i].name)) names << columns[i].name;
         }
         Model->setBindings(bindings);
-        Model->setResult(query_.result());
+        Model->setCursor(std::move(cursor));
         Grid->setCurrentRow(0);
         Bar->setColumns(names);
         Grid->fitColumns(static_cast<int>(names.size()));
@@ -122,12 +124,11 @@ bool WordSearchDialog::startShowing() {
 void WordSearchDialog::reopen() {
     BusyCursor busy;
     try {
-        query_.open();
+        Model->setCursor(openSearch(query_, callerSql_));
     } catch (...) {
         Model->clear();
         throw;
     }
-    Model->setResult(query_.result());
     Grid->setCurrentRow(0);
 }
 
@@ -137,7 +138,8 @@ void WordSearchDialog::B_LocalizaClick() {
     query_.setSql(statement_.text());
     query_.setParam(kSearchParam, condicao.value);
     reopen();
-    if (kind_.autoConfirm && query_.recordCount() == 1) B_OKClick();
+    // Counting stops at the second row.
+    if (kind_.autoConfirm && !Model->fetchUntil(2) && Model->rowCount() == 1) B_OKClick();
 }
 
 void WordSearchDialog::TitleClick(int gridColumn) {

@@ -58,6 +58,7 @@ private:
     WordSearchKind kind_;
     sql::Query query_;
     SearchStatement statement_;
+    QString callerSql_;
     int resultField_ = 1;
     pgStyle style_ = pgWordSearch;
     std::optional<QString> chosen_;

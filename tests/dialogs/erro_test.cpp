@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <stdexcept>
 
 #include "support/PlantFixture.h"
 #include "support/ModalDriver.h"
@@ -95,15 +96,26 @@ TEST_F(ErrorWindow, ShowsTheTechnicalTextWhenThereIsNoWording) {
         {"wording lookup fails", "drop table korva.mensagem_erro"},
     };
     const QString technical = "ORA-01031: insufficient privileges";
+    // The database's own text is introduced in Portuguese; any other error shows as it is.
+    const struct {
+        std::exception_ptr error;
+        QString shown;
+    } errors[] = {
+        {databaseError(technical), "Erro no banco de dados: " + technical},
+        {std::make_exception_ptr(std::runtime_error(technical.toStdString())), technical},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::clearRecordedMessages();
         exec(c.setup);
-        window.Translate(databaseError(technical));
-        EXPECT_EQ(window.Memo1->toPlainText(), technical);
-        ASSERT_EQ(recorded().size(), 1u);
-        EXPECT_EQ(recorded()[0].text, technical);
-        EXPECT_EQ(recorded()[0].kind, platform::MessageKind::Error);
+        for (const auto& e : errors) {
+            platform::clearRecordedMessages();
+            window.Translate(e.error);
+            EXPECT_EQ(window.Memo1->toPlainText(), e.shown);
+            EXPECT_EQ(window.mensagemTecnica(), technical);
+            ASSERT_EQ(recorded().size(), 1u);
+            EXPECT_EQ(recorded()[0].text, e.shown);
+            EXPECT_EQ(recorded()[0].kind, platform::MessageKind::Error);
+        }
     }
 }
 
