@@ -7,6 +7,7 @@
 
 #include "support/TempDir.h"
 #include "sql/Connection.h"
+#include "sql/Cursor.h"
 #include "sql/Error.h"
 #include "sql/odbc/OdbcConnectString.h"
 #include "sql/odbc/OdbcResult.h"
@@ -171,6 +172,37 @@ TEST_F(OdbcDriverTest, NamesColumnsAsOracleDoes) {
     EXPECT_EQ(rs.columns[1].name, "Nome Exato");
     EXPECT_EQ(rs.columns[2].name, "PESO");
     EXPECT_EQ(rs.columns[3].name, "x");
+}
+
+// A cursor reads its rows in batches on its own statement handle, named and typed as execute
+// names them, while the session goes on writing; its errors are the driver's.
+TEST_F(OdbcDriverTest, ACursorHandsOutRowsInBatchesWhileTheSessionWrites) {
+    for (int n = 1; n <= 5; ++n) run("insert into caixa (numero, nome) values (:n, :nome)", {{"n", n}, {"nome", QString("C%1").arg(n)}});
+    const QString statement = "select numero, nome \"Nome\" from caixa where numero > :n order by numero";
+    const auto expected = run(statement, {{"N", 1}});
+    auto cursor = conn->openCursor(statement, {{"N", 1}});
+    ASSERT_EQ(cursor->columns().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(cursor->columns()[i].name, expected.columns[i].name);
+        EXPECT_EQ(cursor->columns()[i].type, expected.columns[i].type);
+    }
+    auto first = cursor->fetch(3);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0][0].toInt(), 2);
+    EXPECT_EQ(first[2][1].toString(), "C4");
+    EXPECT_FALSE(cursor->atEnd());
+
+    // A write on the same session while the cursor is open lands at once.
+    run("insert into caixa (numero, nome) values (100, 'nova')");
+    auto other = open();
+    EXPECT_EQ(other->execute("select count(*) from caixa where numero = 100").rows[0][0].toInt(), 1);
+
+    size_t rest = 0;
+    for (auto rows = cursor->fetch(3); !rows.empty(); rows = cursor->fetch(3)) rest += rows.size();
+    EXPECT_GE(rest, 1u);
+    EXPECT_TRUE(cursor->atEnd());
+    EXPECT_THROW(conn->openCursor("select * from nao_existe"), sql::Error);
+    EXPECT_EQ(run("select count(*) from caixa").rows[0][0].toInt(), 6);
 }
 
 TEST_F(OdbcDriverTest, CountsAffectedRows) {
