@@ -113,6 +113,18 @@ TEST_F(EtiquetaZPL, MarkersAreFoundByExactCaseAndReplacedInAnyCase) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()), "1,5;1,5;1,5|<<nome>>|O;O|Ação|<<FALTA>>\r\n");
 }
 
+// An expiry date computed by the data query prints as a date, not as a day number.
+TEST_F(EtiquetaZPL, DatesComputedByTheQueryPrintAsDates) {
+    layout(60,
+           "SELECT TRUNC(TO_DATE('15/12/2026 10:30', 'DD/MM/YYYY HH24:MI')) + 90 VALIDADE, "
+           "TO_DATE('15/12/2026', 'DD/MM/YYYY') - 1 ONTEM FROM DUAL",
+           "<<VALIDADE>>|<<ONTEM>>");
+    EXPECT_TRUE(parametros.ImprimirEtiquetaZPL(porta, {}, "1", 60));
+    QFile f(porta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "15/03/2027|14/12/2026\r\n");
+}
+
 struct CasoRecusado {
     const char* nome;
     const char* resolucao;

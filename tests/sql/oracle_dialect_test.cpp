@@ -41,7 +41,7 @@ TEST(OracleDialect, NumbersParametersByDistinctName) {
 
 TEST(OracleDialect, ReplacesBareUserAndSysdate) {
     expectTranslations({
-        {"select user, SysDate - 1 from dual", "select oracle_user(), sysdate() - 1 from dual"},
+        {"select user, SysDate - 1 from dual", "select oracle_user(), odate(sysdate() - 1) from dual"},
         {"select user \"USER\" from dual", "select oracle_user() \"USER\" from dual"},
         {"select t.user, t.sysdate, sysdate.x from t", "select t.user, t.sysdate, sysdate.x from t"},
         {"select sysdate(), user () from dual", "select sysdate(), user () from dual"},
@@ -130,8 +130,12 @@ TEST(OracleDialect, WrapsConcatenationChains) {
          "select oconcat(case when a = 1 then oconcat('x', a) else 'y' end, 'z') from t"},
         {"select cast(a as varchar(10)) || -b || \"Q\" from t",
          "select oconcat(cast(a as varchar(10)), -b, \"Q\") from t"},
-        {"select -a || b, x - a || b from t", "select oconcat(-a, b), x - oconcat(a, b) from t"},
-        {"select case when x then 1 end - a || b from t", "select case when x then 1 end - oconcat(a, b) from t"},
+        // "||" ranks with binary "+" and "-", left to right, and below "*".
+        {"select -a || b, x - a || b from t", "select oconcat(-a, b), oconcat(x - a, b) from t"},
+        {"select case when x then 1 end - a || b from t", "select oconcat(case when x then 1 end - a, b) from t"},
+        {"select a || b - x, a * 2 || b * c, a || b + c || d from t",
+         "select oconcat(a, b) - x, oconcat(a * 2, b * c), oconcat(oconcat(a, b) + c, d) from t"},
+        {"select a || b / c from t", "select oconcat(a, odiv(b , c)) from t"},
         {"select 'a' || '' from t where (a) || 'x' = b", "select oconcat('a', NULL) from t where oconcat((a), 'x') = b"},
         {"select a /* x */ || b -- y\n || c from t", "select oconcat(a /* x */, b -- y\n, c) from t"},
     });

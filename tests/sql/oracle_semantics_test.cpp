@@ -1,5 +1,5 @@
 // Statements run through the embedded engine give Oracle's results, or Oracle's error: numbers,
-// ordering and names, checked on a connection as the program opens it.
+// dates, ordering and names, checked on a connection as the program opens it.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -184,5 +184,66 @@ TEST_F(OracleSemantics, DoubleQuotesNameColumnsAndNeverMakeTexts) {
     // A quoted name that is a column still reads it.
     EXPECT_EQ(value("select c.\"numero\" from korva_pcp.caixa c where \"nome\" = 'NOPE'"), 1);
 }
+
+TEST_F(OracleSemantics, ConcatenationRanksWithPlusAndMinusBelowTimes) {
+    const struct {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"select 5 - 2 || 'x' from dual", "3x"},
+        {"select 2 * 3 || 1 from dual", "61"},
+        {"select 'a' || 7 / 2 from dual", "a3.5"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        EXPECT_EQ(run(*c_, k.sql).rows.at(0)[0].toString(), k.text);
+    }
+}
+
+TEST_F(OracleSemantics, DateArithmeticKeepsDatesAndPrintsThemInTheSessionFormat) {
+    run(*c_, "insert into korva_pcp.caixa (numero, nome, data) values (90, 'a', :d)",
+        {{"d", platform::DateTime::fromCalendar(2024, 3, 5, 14, 7, 9)}});
+    const struct {
+        const char* sql;
+        sql::DataType type;
+        const char* text;
+    } cases[] = {
+        {"select to_char(data) from korva_pcp.caixa", sql::DataType::Text, "05/03/2024 14:07:09"},
+        {"select to_char(trunc(data) + 90) from korva_pcp.caixa", sql::DataType::Text, "03/06/2024 00:00:00"},
+        {"select to_char(c.data - 1) from korva_pcp.caixa c", sql::DataType::Text, "04/03/2024 14:07:09"},
+        {"select to_char(nvl(data, sysdate)) from korva_pcp.caixa", sql::DataType::Text, "05/03/2024 14:07:09"},
+        {"select 'Validade: ' || (trunc(data) + numero) from korva_pcp.caixa", sql::DataType::Text,
+         "Validade: 03/06/2024 00:00:00"},
+        {"select data || ' x' from korva_pcp.caixa", sql::DataType::Text, "05/03/2024 14:07:09 x"},
+        {"select lpad(trunc(data, 'MM') + 1, 20) from korva_pcp.caixa", sql::DataType::Text, " 02/03/2024 00:00:00"},
+        {"select to_char(data + 1, 'DD/MM/YYYY') from korva_pcp.caixa", sql::DataType::Text, "06/03/2024"},
+        {"select to_char(numero) || numero from korva_pcp.caixa", sql::DataType::Text, "9090"},
+        {"select trunc(data) + 90 validade from korva_pcp.caixa", sql::DataType::DateTime, "03/06/2024 00:00:00"},
+        {"select data - 1 as ontem, numero from korva_pcp.caixa", sql::DataType::DateTime, "04/03/2024 14:07:09"},
+        {"select 1 + trunc(data) from korva_pcp.caixa", sql::DataType::DateTime, "06/03/2024 00:00:00"},
+        {"select max(data) - 1 from korva_pcp.caixa", sql::DataType::DateTime, "04/03/2024 14:07:09"},
+        {"select case when numero > 0 then trunc(data) + 1 end from korva_pcp.caixa", sql::DataType::DateTime,
+         "06/03/2024 00:00:00"},
+        {"select data from korva_pcp.caixa where data - 1 < data", sql::DataType::DateTime, "05/03/2024 14:07:09"},
+        {"select trunc(data) - trunc(data - 2) from korva_pcp.caixa", sql::DataType::Float, "2"},
+        {"select to_char(trunc(data) - trunc(data - 2)) from korva_pcp.caixa", sql::DataType::Text, "2"},
+        {"select numero + 1 from korva_pcp.caixa", sql::DataType::Float, "91"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        const auto rs = run(*c_, k.sql);
+        ASSERT_EQ(rs.rows.size(), 1u);
+        EXPECT_EQ(rs.columns[0].type, k.type);
+        EXPECT_EQ(rs.rows[0][0].toString(), k.text);
+    }
+    // A name that is a date in one table and a number in another leaves the type unknown.
+    run(*c_, "create table korva_pcp.outra (data NUMBER)");
+    EXPECT_TRUE(errorOf("select to_char(data) from korva_pcp.caixa").contains("date"));
+    EXPECT_TRUE(errorOf("select data + 1 from korva_pcp.caixa").contains("date"));
+    // Selected as it is, the column comes back with its own table's type.
+    EXPECT_EQ(run(*c_, "select data from korva_pcp.caixa").columns[0].type, sql::DataType::DateTime);
+    EXPECT_EQ(value("select count(*) from korva_pcp.caixa where data + 1 > data"), 1);
+}
+
 
 }  // namespace

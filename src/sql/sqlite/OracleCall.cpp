@@ -27,6 +27,7 @@ platform::Decimal Call::decimal(int i) const {
 }
 
 QString Call::text(int i) const {
+    if (isDate(i) && isNumber(i)) return formatDate(sqlite3_value_double(argv_[i]), defaultDateFormat());
     switch (type(i)) {
     case SQLITE_NULL: return {};
     case SQLITE_TEXT: return rawText(i);

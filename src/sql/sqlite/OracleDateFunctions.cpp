@@ -21,6 +21,12 @@ void fnMonthsBetween(Call& c) {
     c.resultReal(monthsBetween(c.date(0), c.date(1)));
 }
 
+// The translator wraps expressions that are dates in odate(): arithmetic drops the mark.
+void fnDate(Call& c) {
+    if (c.anyNull()) return c.resultNull();
+    c.resultDate(c.date(0));
+}
+
 // ---- the session ----
 
 void fnSysdate(Call& c) { c.resultDate(c.sysdate()); }
@@ -37,6 +43,7 @@ void fnPackageVariable(Call& c) {
 constexpr Definition kDateFunctions[] = {
     {"add_months", 2, 2, true, fnAddMonths},
     {"last_day", 1, 1, true, fnLastDay},
+    {"odate", 1, 1, true, fnDate},
     {"months_between", 2, 2, true, fnMonthsBetween},
     {"sysdate", 0, 0, false, fnSysdate},
     {"oracle_user", 0, 0, false, fnUser},

@@ -2,29 +2,19 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 #include "sql/Error.h"
 #include "sql/Tokenizer.h"
+#include "sql/sqlite/OracleDateTyping.h"
+#include "sql/sqlite/OracleTokens.h"
 
 namespace sql::oracle {
 namespace {
 
 using Tokens = std::vector<Token>;
+using namespace tokens;
 
-bool isWord(const Token& t, QLatin1String w) {
-    return t.kind == Token::Identifier && t.text.compare(w, Qt::CaseInsensitive) == 0;
-}
-bool isSym(const Token& t, QLatin1String s) { return t.kind == Token::Symbol && t.text == s; }
-bool isBlank(const Token& t) { return t.kind == Token::Whitespace || t.kind == Token::Comment; }
-
-int nextSig(const Tokens& t, int i, int end) {
-    while (i < end && isBlank(t[i])) ++i;
-    return i;
-}
-int prevSig(const Tokens& t, int i) {
-    for (--i; i >= 0 && isBlank(t[i]); --i) {}
-    return i;
-}
 int nextNonSpace(const Tokens& t, int i) {
     while (i < int(t.size()) && t[i].kind == Token::Whitespace) ++i;
     return i;
@@ -33,78 +23,6 @@ int nextNonSpace(const Tokens& t, int i) {
 const QSet<QString>& schemaNames() {
     static const QSet<QString> names{"KORVA", "KORVA_PCP", "KORVA_FIS", "KORVA_MAT", "KORVA_VEN", "KORVA_PEC"};
     return names;
-}
-
-// Words that never end an operand: a "-" after them is a sign, a "(" after them is no call.
-const QSet<QString>& clauseWords() {
-    static const QSet<QString> words{
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "GLOB", "REGEXP",
-        "MATCH", "BETWEEN", "ESCAPE", "THEN", "ELSE", "WHEN", "END", "AS", "ON", "BY", "GROUP",
-        "ORDER", "HAVING", "UNION", "ALL", "INTERSECT", "EXCEPT", "MINUS", "DISTINCT", "INTO",
-        "VALUES", "SET", "INSERT", "UPDATE", "DELETE", "JOIN", "USING", "LIMIT", "OFFSET",
-        "RETURNING", "WITH", "ASC", "DESC", "COLLATE", "EXISTS", "RETURN", "CASE"};
-    return words;
-}
-
-int matchingClose(const Tokens& t, int open, int end) {
-    int depth = 0;
-    for (int i = open; i < end; ++i) {
-        if (isSym(t[i], QLatin1String("("))) ++depth;
-        if (isSym(t[i], QLatin1String(")")) && --depth == 0) return i;
-    }
-    return -1;
-}
-
-int closeEnd(const Tokens& t, int open, int e) {
-    const int close = matchingClose(t, open, e);
-    return close < 0 ? -1 : close + 1;
-}
-
-int caseEnd(const Tokens& t, int i, int e) {
-    int depth = 0;
-    for (int j = i; j < e; ++j) {
-        if (isWord(t[j], QLatin1String("CASE"))) ++depth;
-        if (isWord(t[j], QLatin1String("END")) && --depth == 0) return j + 1;
-    }
-    return -1;
-}
-
-// Index after the unary expression starting at i (signs, then a literal, parameter, name, call,
-// CASE or parenthesised expression), or -1 when none starts there.
-int unaryEnd(const Tokens& t, int i, int e) {
-    if (i >= e) return -1;
-    const Token& k = t[i];
-    if (isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"))) return unaryEnd(t, nextSig(t, i + 1, e), e);
-    switch (k.kind) {
-    case Token::String:
-    case Token::Number:
-    case Token::Parameter:
-        return i + 1;
-    case Token::Symbol:
-        if (k.text != QLatin1String("(")) return -1;
-        return closeEnd(t, i, e);
-    case Token::Identifier:
-        if (isWord(k, QLatin1String("CASE"))) return caseEnd(t, i, e);
-        if (clauseWords().contains(k.text.toUpper())) return -1;
-        [[fallthrough]];
-    case Token::Quoted: {
-        int j = i;
-        while (j + 2 < e && isSym(t[j + 1], QLatin1String(".")) &&
-               (t[j + 2].kind == Token::Identifier || t[j + 2].kind == Token::Quoted))
-            j += 2;
-        const int open = nextSig(t, j + 1, e);
-        if (open >= e || !isSym(t[open], QLatin1String("("))) return j + 1;
-        const int end = closeEnd(t, open, e);
-        // An analytic call takes its OVER clause along.
-        const int over = end < 0 ? e : nextSig(t, end, e);
-        if (over >= e || !isWord(t[over], QLatin1String("OVER"))) return end;
-        const int window = nextSig(t, over + 1, e);
-        if (window >= e) return -1;
-        return isSym(t[window], QLatin1String("(")) ? closeEnd(t, window, e) : window + 1;
-    }
-    default:
-        return -1;
-    }
 }
 
 void checkInput(const Tokens& t, const QString& sql) {
@@ -352,8 +270,8 @@ Tokens oracleNullOrder(const Tokens& in) {
 }
 
 // Oracle's "a || b" keeps NULL as empty text; SQLite's gives NULL. Each chain becomes
-// oconcat(a, b, ...). "||" binds tighter than every other binary operator, so an operand is a
-// unary expression.
+// oconcat(a, b, ...). In Oracle "||" ranks with binary "+" and "-", left to right, and below
+// "*" (division is already a call here), so a run like "x - a || b" is "(x - a) || b".
 class Concat {
 public:
     Concat(const Tokens& t, const QString& sql) : t_(t), sql_(sql) {}
@@ -369,11 +287,12 @@ public:
                 continue;
             }
             const bool sign = isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("+"));
-            const int end = sign && afterOperand ? -1 : operandEnd(i, e);
-            if (end >= 0) {
-                const int op = nextSig(t_, end, e);
-                if (op < e && isSym(t_[op], QLatin1String("||"))) {
-                    out += chain(i, e, i);
+            if (!(sign && afterOperand)) {
+                bool concatenates = false;
+                const int end = sumEnd(i, e, concatenates);
+                if (end >= 0 && concatenates) {
+                    out += sum(i, end);
+                    i = end;
                     afterOperand = true;
                     continue;
                 }
@@ -386,14 +305,6 @@ public:
         return out;
     }
 
-    static bool endsOperand(const Token& k) {
-        if (k.kind == Token::Identifier) {
-            const QString w = k.text.toUpper();
-            return w == "END" || !clauseWords().contains(w);
-        }
-        return k.kind != Token::Symbol || k.text == QLatin1String(")");
-    }
-
 private:
     [[noreturn]] void fail(const Token& op) const {
         throw Error(QString("Cannot translate the operator || at offset %1: its operands must be "
@@ -402,24 +313,66 @@ private:
                     sql_);
     }
 
-    // Chain starting at operand b; next receives the index after its last operand.
-    QString chain(int b, int e, int& next) const {
-        QStringList parts;
-        int from = b;
-        for (;;) {
-            const int start = nextSig(t_, from, e);
-            const int end = operandEnd(start, e);
-            if (end < 0) fail(t_[from - 1]);
+    // Index after the unary expressions joined by "*" that start at i, or -1.
+    int productEnd(int i, int e) const {
+        int end = unaryEnd(t_, i, e);
+        while (end >= 0) {
             const int op = nextSig(t_, end, e);
-            const bool more = op < e && isSym(t_[op], QLatin1String("||"));
-            parts << operandText(from, more ? op : end);
-            if (!more) {
-                next = end;
+            if (op >= e || !isSym(t_[op], QLatin1String("*"))) break;
+            const int next = unaryEnd(t_, nextSig(t_, op + 1, e), e);
+            if (next < 0) break;
+            end = next;
+        }
+        return end;
+    }
+
+    static bool isAdditive(const Token& k) {
+        return isSym(k, QLatin1String("+")) || isSym(k, QLatin1String("-")) || isSym(k, QLatin1String("||"));
+    }
+
+    // Index after the products joined by "+", "-" and "||" that start at i, or -1; concatenates
+    // tells whether a "||" is among them.
+    int sumEnd(int i, int e, bool& concatenates) const {
+        int end = productEnd(i, e);
+        while (end >= 0) {
+            const int op = nextSig(t_, end, e);
+            if (op >= e || !isAdditive(t_[op])) break;
+            const int next = productEnd(nextSig(t_, op + 1, e), e);
+            if (next < 0) {
+                if (isSym(t_[op], QLatin1String("||"))) fail(t_[op]);
                 break;
             }
-            from = op + 1;
+            concatenates = concatenates || isSym(t_[op], QLatin1String("||"));
+            end = next;
         }
-        return "oconcat(" + parts.join(", ") + ")";
+        return end;
+    }
+
+    // The run [b, e) found by sumEnd, folded left to right: each chain of "||" becomes one
+    // oconcat().
+    QString sum(int b, int e) const {
+        QString acc;
+        QStringList chain;
+        QString op;
+        for (int from = b;;) {
+            const int end = productEnd(nextSig(t_, from, e), e);
+            const int next = nextSig(t_, end, e);
+            const QString operand = operandText(from, next < e ? next : end);
+            if (op.isEmpty()) {
+                acc = operand;
+            } else if (op == QLatin1String("||")) {
+                if (chain.isEmpty()) chain << acc;
+                chain << operand;
+            } else {
+                if (!chain.isEmpty()) acc = "oconcat(" + std::exchange(chain, {}).join(", ") + ")";
+                acc += ' ' + op + ' ' + operand;
+            }
+            if (next >= e) break;
+            op = t_[next].text;
+            from = next + 1;
+        }
+        if (!chain.isEmpty()) acc = "oconcat(" + chain.join(", ") + ")";
+        return acc;
     }
 
     // Text of [b, e) without surrounding blanks; comments stay, and a line comment keeps its
@@ -432,8 +385,6 @@ private:
             text += '\n';
         return text;
     }
-
-    int operandEnd(int i, int e) const { return unaryEnd(t_, i, e); }
 
     const Tokens& t_;
     const QString& sql_;
@@ -462,7 +413,7 @@ public:
             if (end < 0) {
                 if (isSym(k, QLatin1String("/"))) fail(k);
                 out.push_back(k);
-                afterOperand = Concat::endsOperand(k);
+                afterOperand = endsOperand(k);
                 ++i;
                 continue;
             }
@@ -571,7 +522,13 @@ Translation translate(const QString& oracleSql, const DialectOptions& options) {
         tr.noOp = true;
         return tr;
     }
-    const Tokens rewritten = Rewriter(in, options, tr).run();
+    Tokens rewritten = Rewriter(in, options, tr).run();
+    const int first = nextSig(in, 0, int(in.size()));
+    tr.changesSchema = first < int(in.size()) && (isWord(in[first], QLatin1String("CREATE")) ||
+                                                  isWord(in[first], QLatin1String("ALTER")) ||
+                                                  isWord(in[first], QLatin1String("DROP")));
+    if (first >= int(in.size()) || !isWord(in[first], QLatin1String("CREATE")))
+        rewritten = typeDates(rewritten, options, oracleSql);
     Tokens out = oracleNullOrder(Division(rewritten, oracleSql).range(0, int(rewritten.size())));
     dropTrailingSemicolon(out);
     tr.sql = Concat(out, oracleSql).range(0, int(out.size()));

@@ -13,6 +13,10 @@ struct DialectOptions {
     // Lower-case "schema.table" names whose rows are private to each connection; they are
     // rewritten to "temp.table".
     QSet<QString> privateTables;
+    // Lower-case column names declared DATE in some table or view, and those declared otherwise
+    // somewhere; a name in both cannot tell an expression's type on its own.
+    QSet<QString> dateColumns;
+    QSet<QString> otherColumns;
 };
 
 struct Translation {
@@ -21,6 +25,7 @@ struct Translation {
     QSet<QString> quotedIdentifiers;  // names that appeared in double quotes, as written
     bool drawsSequence = false;       // the statement calls NEXTVAL
     bool noOp = false;                // a session statement with no meaning here (SET ROLE ...)
+    bool changesSchema = false;       // CREATE, ALTER or DROP
 };
 
 // Throws sql::Error for texts it cannot translate (unbalanced parentheses and the like).

@@ -67,6 +67,7 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
             hs = hooks();
         }
         for (auto& h : hs) h(db_, session_, dialect_);
+        learnColumnTypes();
     } catch (const Error& e) {
         // Another program's lock is no fault of the file: only a file that is no database is
         // called invalid.
@@ -92,6 +93,24 @@ void SqliteDriver::attachSchemas() {
         if (!QFileInfo(file).isFile())
             throw Error(QString("arquivo do esquema %1 não encontrado: %2").arg(schema, file));
         SqliteStatement(db_, "ATTACH DATABASE ?1 AS ?2").run({Value(file), Value(schema)}, {});
+    }
+}
+
+void SqliteDriver::learnColumnTypes() {
+    dialect_.dateColumns.clear();
+    dialect_.otherColumns.clear();
+    const ResultSet schemas = SqliteStatement(db_, "SELECT name FROM pragma_database_list").run({}, {});
+    for (const auto& s : schemas.rows) {
+        const QString schema = s[0].toString();
+        const QString sql = QString("SELECT c.name, c.type FROM \"%1\".sqlite_master m, pragma_table_info(m.name, ?1) c "
+                                    "WHERE m.type IN ('table', 'view')")
+                                .arg(QString(schema).replace('"', "\"\""));
+        const ResultSet columns = SqliteStatement(db_, sql).run({Value(schema)}, {});
+        for (const auto& c : columns.rows) {
+            const QString type = c[1].toString().toUpper();
+            const bool date = type.contains("DATE") || type.contains("TIMESTAMP");
+            (date ? dialect_.dateColumns : dialect_.otherColumns).insert(c[0].toString().toLower());
+        }
     }
 }
 
@@ -146,7 +165,11 @@ ResultSet SqliteDriver::runTranslated(const QString& statement, const std::vecto
     if (t.noOp) return {};
     SqliteStatement st(db_, t.sql, statement);
     const bool wrap = t.drawsSequence && !inTransaction();
-    if (!wrap) return st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
+    if (!wrap) {
+        ResultSet rs = st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
+        if (t.changesSchema) learnColumnTypes();
+        return rs;
+    }
     // A sequence is drawn by writing inside the statement: take the write lock first.
     execRaw("BEGIN IMMEDIATE");
     try {

@@ -49,6 +49,7 @@ private:
     void assign(BlockFrame& frame, const QString& variable, const Value& v);
     void execRaw(const char* sql);
     void attachSchemas();
+    void learnColumnTypes();
 
     QString path_;
     sqlite3* db_ = nullptr;
