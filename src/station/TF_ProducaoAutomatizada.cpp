@@ -430,6 +430,9 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(int estado) {
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* thread) {
     if (destruindo_) {
+        // Its end is posted before the thread is done: join it, so that the wait below does
+        // not see it unfinished and go back to sleep with nothing left to wake it.
+        thread->join();
         if (esperaThreads_) esperaThreads_->quit();
         return;
     }
