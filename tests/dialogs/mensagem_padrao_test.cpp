@@ -175,9 +175,10 @@ TEST_F(MensagemPadrao, ErrorSoundPlaysTheWaveFileOrBeeps) {
         // A file that is no whole wave file is known at once: no decoder is started for it.
         EXPECT_EQ(beeps, c.beeps) << "the beep did not come at once";
         // Decoding goes on in the background: wait until the sound plays or the beep came.
-        if (c.requested)
+        if (c.requested) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.PlayerErro.Tocando() || beeps > 0; }, 10000))
                 << "neither played nor beeped";
+        }
         EXPECT_EQ(window.PlayerErro.Tocando(), c.plays);
         EXPECT_EQ(beeps, c.beeps);
     }

@@ -221,8 +221,9 @@ TEST_P(RegistroCampoFalha, IsShownCancelsTheBoxWithItsReasonAndMarksNoCarcass) {
     // The box does not stay in stock without its label, and says why.
     EXPECT_EQ(caixaGravada(), 0);
     EXPECT_TRUE(motivoCancelamento().startsWith(GetParam().motivo)) << qPrintable(motivoCancelamento());
-    if (GetParam().motivo != "04-Falha na impressão" && !ms.empty())
+    if (GetParam().motivo != "04-Falha na impressão" && !ms.empty()) {
         EXPECT_EQ(motivoCancelamento(), GetParam().motivo.left(3) + ms.back().text);
+    }
     EXPECT_EQ(carcacasImpressas(), 0);
 }
 

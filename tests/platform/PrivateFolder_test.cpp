@@ -68,7 +68,9 @@ TEST(PrivateFolder, MadeOrCheckedForThisUserAlone) {
         } else {
             EXPECT_TRUE(erro.contains(QString::fromUtf8(c.motivo))) << erro.toStdString();
             EXPECT_FALSE(QFileInfo::exists(t.path("nada")));     // nothing made through a link
-            if (QFileInfo::exists(t.path("outra"))) EXPECT_NE(modo(t.path("outra")), 0700u);
+            if (QFileInfo::exists(t.path("outra"))) {
+                EXPECT_NE(modo(t.path("outra")), 0700u);
+            }
         }
     }
 }
