@@ -50,8 +50,7 @@ void CaixaNoCiclo(benchmark::State& state) {
         fonte->adicionar(leitura(produtos[(preEtiqueta - 100001) % 3], preEtiqueta));
         ++preEtiqueta;
         state.ResumeTiming();
-        ciclo.turno();
-        if (ciclo.vERRO.isEmpty()) ++boas;
+        if (ciclo.turno().vERRO.vazio()) ++boas;
     }
     state.counters["good"] = boas;
     state.counters["ms/box"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,

@@ -9,7 +9,7 @@
 #include "sql/Connection.h"
 #include "sql/Database.h"
 #include "sql/Error.h"
-#include "station/ErrorTableReport.h"
+#include "dialogs/ErrorTableReport.h"
 
 namespace esteira {
 
@@ -66,11 +66,11 @@ int errorTable(const Options& o) {
     if (!o.order.isEmpty()) throw UsageError{"--order belongs to search"};
     sql::Database database(QStringLiteral("Data_Base"));
     database.adopt(openPlant(o.db));
-    station::ErrorTableReport report;
+    dialogs::ErrorTableReport report;
     if (o.pdf.isEmpty())
-        station::ImprimirTabelaErros(report, station::ReportDevice::Screen);
+        dialogs::ImprimirTabelaErros(report, dialogs::ReportDevice::Screen);
     else
-        station::GravarTabelaErrosPdf(report, o.pdf);
+        dialogs::GravarTabelaErrosPdf(report, o.pdf);
     return 0;
 }
 

@@ -3,63 +3,131 @@
 #include <exception>
 
 #include "labels/PecasRastreaveis.h"
-#include "station/ErrosCaixa.h"
+#include "devices/TextoParaNumero.h"
+#include "station/LeituraNumero.h"
 #include "station/RegistroConsulta.h"
 
 namespace station {
 
-void ChecarCaixa(EstadoLeitura& t) {
-    if (!t.vERRO.isEmpty()) return;
-    const double pecas = sql::Value(t.FPecas.trimmed()).toDouble();
-    if (pecas < t.peca_minima) {
-        t.vERRO = kErro0011;
+void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
+    const Leitura& l = c.leitura;
+    c.FCodigoProduto = l.produto.trimmed().isEmpty() ? QString() : sql::numberToText(lerNumero(l.produto));
+    if (c.FCodigoProduto.isEmpty() || c.FCodigoProduto == QLatin1String("0")) {
+        c.vERRO = kErro0001;
         return;
     }
-    if (pecas > t.peca_maxima) {
-        t.vERRO = kErro0012;
+    c.FNumeroCaixa = l.preEtiqueta;
+    if (c.FNumeroCaixa.isEmpty() || c.FNumeroCaixa == QLatin1String("0000000000")) {
+        c.vERRO = kErro0001;
         return;
     }
 
-    t.Peso_Gravar -= t.p_tara;
+    sql::Query& aux = e.Q_Aux;
+    aux.close();
+    aux.setSql(textoSql(QStringLiteral("caixa_ja_utilizada")));
+    aux.setParam("id_pre_etiqueta", devices::TextoParaNumero(c.FNumeroCaixa, 0));
+    aux.open();
+    if (!aux.eof()) {
+        c.vERRO = kErro0005;
+        return;
+    }
 
-    const sql::Query& d = t.Q_DetalhesProduto;
+    aux.close();
+    aux.setSql(textoSql(QStringLiteral("pre_etiqueta_linha")));
+    aux.setParam("id_pre_etiqueta", lerNumero(c.FNumeroCaixa));
+    aux.open();
+    if (aux.eof()) {
+        c.vERRO = kErro0004;
+        return;
+    }
+    c.vLinhaProducao = static_cast<int>(aux.field("ID_LINHA_PRODUCAO").asInteger());
+    c.vEmpresa = aux.field("CODIGO_EMPRESA").asFloat();
+    const bool amostraPendente =
+        aux.field("AMOSTRA").asString() == QLatin1String("S") && aux.field("DATA_COLETA_AMOSTRA").isNull();
+    sql::Query& linha = e.Q_LinhaProducao;
+    linha.close();
+    linha.setParam("id_linha_producao", c.vLinhaProducao);
+    linha.open();
+    if (linha.eof())
+        c.vERRO = kErro0014;
+    else
+        c.vImprimiEtiquetaErro = static_cast<int>(linha.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+    // An uncollected sample wins over a line that is not automated.
+    if (amostraPendente) c.vERRO = kErro0018;
+    if (!c.vERRO.vazio()) return;
+
+    aux.close();
+    aux.setSql(textoSql(QStringLiteral("empresa_sif")));
+    aux.setParam("codigo_empresa", c.vEmpresa);
+    aux.open();
+    c.codigoSIF = aux.eof() ? 0 : static_cast<int>(aux.field("SIF").asInteger());
+
+    c.FTemperatura = l.temperatura;
+    c.FTipoLinha = l.tipoLinha;
+    c.FPeso = l.gramas;
+    const std::optional<double> gramas = devices::TextoParaReal(c.FPeso);
+    c.Peso_Gravar = gramas ? *gramas / 1000.0 : 0;
+    if (c.Peso_Gravar <= 0) {
+        c.vERRO = kErro0002;
+        return;
+    }
+
+    c.FPecas = l.pecas;
+    if (exigePecas && (c.FPecas.isEmpty() || c.FPecas == QLatin1String("00"))) c.vERRO = kErro0010;
+}
+
+void ChecarCaixa(ExecucaoLeitura& e, Caixa& c) {
+    if (!c.vERRO.vazio()) return;
+    const double pecas = sql::Value(c.FPecas.trimmed()).toDouble();
+    if (pecas < c.peca_minima) {
+        c.vERRO = kErro0011;
+        return;
+    }
+    if (pecas > c.peca_maxima) {
+        c.vERRO = kErro0012;
+        return;
+    }
+
+    c.Peso_Gravar -= c.p_tara;
+
+    const sql::Query& d = e.Q_DetalhesProduto;
     if (realDaLinha(d, "permite_peso_padrao") == 1 && valorDaLinha(d, "tipo_peso_padrao").toString() == "V") {
         // Standard weight: the box is recorded and printed at the product's net weight; the
         // weighed one is kept for the record.
         const double padrao = realDaLinha(d, "peso_liquido");
-        t.vPesoPadraoReal = t.Peso_Gravar;
-        t.pesopadraoMinimo = padrao - realDaLinha(d, "variacao_peso_padrao_minimo");
-        t.pesopadraoMaximo = padrao + realDaLinha(d, "variacao_peso_padrao_maximo");
-        if (t.Peso_Gravar < t.pesopadraoMinimo || t.Peso_Gravar > t.pesopadraoMaximo) {
-            t.vERRO = kErro0015;
+        c.vPesoPadraoReal = c.Peso_Gravar;
+        c.pesopadraoMinimo = padrao - realDaLinha(d, "variacao_peso_padrao_minimo");
+        c.pesopadraoMaximo = padrao + realDaLinha(d, "variacao_peso_padrao_maximo");
+        if (c.Peso_Gravar < c.pesopadraoMinimo || c.Peso_Gravar > c.pesopadraoMaximo) {
+            c.vERRO = kErro0015;
             return;
         }
-        t.Peso_Gravar = padrao;
-    } else if (t.Peso_Gravar < t.peso_minimo) {
-        t.vERRO = kErro0008;
+        c.Peso_Gravar = padrao;
+    } else if (c.Peso_Gravar < c.peso_minimo) {
+        c.vERRO = kErro0008;
         return;
-    } else if (t.Peso_Gravar > t.peso_maximo) {
-        t.vERRO = kErro0009;
+    } else if (c.Peso_Gravar > c.peso_maximo) {
+        c.vERRO = kErro0009;
         return;
     }
 
-    const QString codigo = t.FCodigoProduto.trimmed();
-    if (!codigo.isEmpty() && t.utilizaControlePC) {
+    const QString codigo = c.FCodigoProduto.trimmed();
+    if (!codigo.isEmpty() && c.utilizaControlePC) {
         const double restantes =
             labels::pecasRastreaveisRestantes(QStringLiteral("Data_Base"), valorDaLinha(d, "id_item_tabela_pcp"), codigo);
-        if (pecas > restantes) t.vERRO = kErro0017;
+        if (pecas > restantes) c.vERRO = kErro0017;
     }
 }
 
-void VerificaQuantidadeProduzida(EstadoLeitura& t) {
-    sql::Query& q = t.Q_Aux;
+void VerificaQuantidadeProduzida(ExecucaoLeitura& e, const Caixa& c) {
+    sql::Query& q = e.Q_Aux;
     q.setSql(textoSql("quantidade_produzida_item"));
-    q.setParam("id_item_tabela_pcp", valorDaLinha(t.Q_DetalhesProduto, "id_item_tabela_pcp"));
-    q.setParam("codigo_produto", t.FCodigoProduto);
+    q.setParam("id_item_tabela_pcp", valorDaLinha(e.Q_DetalhesProduto, "id_item_tabela_pcp"));
+    q.setParam("codigo_produto", c.FCodigoProduto);
     q.open();
     if (q.eof()) return;
     if (q.field("quantidade_produzir").asFloat() > q.field("quantidade_produzida").asFloat()) return;
-    const sql::Value item = valorDaLinha(t.Q_DetalhesProduto, "id_item_tabela_pcp");
+    const sql::Value item = valorDaLinha(e.Q_DetalhesProduto, "id_item_tabela_pcp");
     const sql::Value sequencial = q.field("sequencial_produto").value();
     q.setSql(textoSql("concluir_item"));
     q.setParam("id_item_tabela_pcp", item);

@@ -1,21 +1,30 @@
 #pragma once
-// The checks of a box against its order item, and the closing of an item whose plan is met.
+// The checks of a box, in the order the cycle runs them: first its reading (product, pre-label,
+// box already used, line, sample, weight, pieces), then, once its order item is known, its
+// pieces and weights against the item; and the closing of an item whose plan is met. Each check
+// runs only while the box has no error; the first error wins.
 #include <QString>
 
 #include "sql/Value.h"
-#include "station/EstadoLeitura.h"
+#include "station/Caixa.h"
+#include "station/ExecucaoLeitura.h"
 
 namespace station {
 
+// The reading's checks; fills the box's reading fields, line, company and inspection number
+// and its gross weight (c.Peso_Gravar, kg). exigePecas: a reading without a piece count fails
+// (the PLC always sends one). Database errors propagate (the cycle's general error).
+void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas);
+
 // Pieces, net weight (or standard weight) and the pieces the raw material still allows; turns
-// t.Peso_Gravar into the net weight to record, or sets t.vERRO. Runs after
-// CarregarDetalhesProduto left t.vERRO empty; each step only while it stays empty. A piece
-// count that is no number throws (the cycle's general error).
-void ChecarCaixa(EstadoLeitura& t);
+// c.Peso_Gravar into the net weight to record, or sets c.vERRO. Runs after
+// CarregarDetalhesProduto left c.vERRO empty. A piece count that is no number throws (the
+// cycle's general error).
+void ChecarCaixa(ExecucaoLeitura& e, Caixa& c);
 
 // Closes the box's order item (situacao 'C') once its produced quantity reaches the plan: kg of
 // its production boxes, or their number for items in units ("U").
-void VerificaQuantidadeProduzida(EstadoLeitura& t);
+void VerificaQuantidadeProduzida(ExecucaoLeitura& e, const Caixa& c);
 
 // The product's standard net weight; 0 when there is no such product or the lookup fails.
 double SugerePesoPadrao(const sql::Value& codigoProduto);

@@ -2,144 +2,167 @@
 
 #include <exception>
 
+#include "database/Korva.h"
 #include "labels/NumeroCaixa.h"
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Decimal.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/RegistroConsulta.h"
 
 namespace station {
 
 namespace {
 
-bool operacaoComLote(const EstadoLeitura& t) {
-    return t.Operacao != QLatin1String("RE") && t.Origem != QLatin1String("T");
+bool operacaoComLote(const Caixa& c) {
+    return c.Operacao != QLatin1String("RE") && c.Origem != QLatin1String("T");
 }
 
-sql::Value campoDetalhes(const EstadoLeitura& t, const char* nome) {
-    return valorDaLinha(t.Q_DetalhesProduto, QString::fromLatin1(nome));
+sql::Value campoDetalhes(const ExecucaoLeitura& e, const char* nome) {
+    return valorDaLinha(e.Q_DetalhesProduto, QString::fromLatin1(nome));
 }
 
-labels::TEtiqueta registroDaCaixa(EstadoLeitura& t, int qtd, const QString& numero) {
-    const RegistroConsulta parametros = RegistroConsulta::daConsulta(t.Q_Parametros);
-    const RegistroConsulta linha = RegistroConsulta::daConsulta(t.Q_LinhaProducao);
+labels::TEtiqueta registroDaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero) {
+    const RegistroConsulta parametros = RegistroConsulta::daConsulta(e.Q_Parametros);
+    const RegistroConsulta linha = RegistroConsulta::daConsulta(e.Q_LinhaProducao);
     labels::TEtiqueta etq;
-    t.validaPesoMinimoMaximo = false;
     etq.imprimeTesteira = true;
     etq.qtdEtiquetas = qtd;
     etq.numeroCaixa = numero;
     etq.imprimeCodigoFabricaCodBar = parametros.real("IMPRIME_EMPRESA") == 1;
     etq.codigoFabricaCodBar = linha.texto("CODIGO_FABRICA");
-    etq.dataProducao = t.data_producao.toDateTime();
-    etq.dataImpressa = t.p_data;
-    etq.OrdemProducaoGenerica = t.generica == 0;
-    etq.utilizaRendimento = t.utiliza_rendimento.toDouble() == 1;
-    etq.origemProcessoLinha = t.v_origem;
-    etq.operacaoProcessoTela = t.Operacao;
+    etq.dataProducao = c.data_producao.toDateTime();
+    etq.dataImpressa = c.p_data;
+    etq.OrdemProducaoGenerica = c.generica == 0;
+    etq.utilizaRendimento = e.utiliza_rendimento.toDouble() == 1;
+    etq.origemProcessoLinha = c.v_origem;
+    etq.operacaoProcessoTela = c.Operacao;
     bool loteNumerico = false;
-    const double lote = t.numero_lote.trimmed().toDouble(&loteNumerico);
+    const double lote = c.numero_lote.trimmed().toDouble(&loteNumerico);
     etq.numeroLote = loteNumerico ? lote : 0;
-    etq.pesoLiquido = t.Peso_Gravar;
-    etq.pesoPadraoReal = t.vPesoPadraoReal;
-    etq.pesoBruto = t.Peso_Gravar + t.taraAgregada;
-    etq.qtdPcMinima = static_cast<int32_t>(campoDetalhes(t, "QTD_MINIMA_PECAS").toInt());
-    etq.qtdPcMaxima = static_cast<int32_t>(campoDetalhes(t, "QTD_MAXIMA_PECAS").toInt());
-    etq.unidadeMedidaProduto = campoDetalhes(t, "TIPO_UNIDADE_MEDIDA").toString();
-    etq.idIdioma = t.idioma != 0 ? t.idioma : t.idioma_padrao;
-    etq.idLayoutImpressao = BuscarLayoutEtiqueta(t);
-    etq.portaImpressora = t.janela.parametrosProducao.texto("PORTA_IMPRESSORA_1");
-    etq.pesoMinimo = t.peso_minimo;
-    etq.pesoMaximo = t.peso_maximo;
-    etq.codigoSif = QString::number(t.codigoSIF);
-    etq.idParametroLote = t.parametro_lote;
+    etq.pesoLiquido = c.Peso_Gravar;
+    etq.pesoPadraoReal = c.vPesoPadraoReal;
+    etq.pesoBruto = c.Peso_Gravar + c.taraAgregada;
+    etq.qtdPcMinima = static_cast<int32_t>(campoDetalhes(e, "QTD_MINIMA_PECAS").toInt());
+    etq.qtdPcMaxima = static_cast<int32_t>(campoDetalhes(e, "QTD_MAXIMA_PECAS").toInt());
+    etq.unidadeMedidaProduto = campoDetalhes(e, "TIPO_UNIDADE_MEDIDA").toString();
+    etq.idIdioma = e.idioma != 0 ? e.idioma : c.idioma_padrao;
+    etq.idLayoutImpressao = BuscarLayoutEtiqueta(e, c);
+    etq.portaImpressora = e.janela.parametrosProducao.texto("PORTA_IMPRESSORA_1");
+    etq.pesoMinimo = c.peso_minimo;
+    etq.pesoMaximo = c.peso_maximo;
+    etq.codigoSif = QString::number(c.codigoSIF);
+    etq.idParametroLote = c.parametro_lote;
     etq.tipoEmbalagem = 1;
-    etq.tara = Arredondar3(Arredondar3(Arredondar3(Arredondar3(t.p_tara) - Arredondar3(t.p_pesoCarretilha)) -
-                                       Arredondar3(t.p_pesoGancheira)) -
-                           Arredondar3(t.peso_embalagem_agregado)) +
-               Arredondar3(t.taraAgregada);
-    etq.taraEmbalagem = t.tara_embalagem;
-    etq.taraCaixa = t.peso_embalagem_externa;
-    etq.idLinhaProducao = t.vLinhaProducao;
-    etq.dataValidade = t.data_Validade.toDateTime();
-    const bool comLote = operacaoComLote(t);
-    const sql::Value abate = campoDetalhes(t, "DATA_ABATE");
+    etq.tara = Arredondar3(Arredondar3(Arredondar3(Arredondar3(c.p_tara) - Arredondar3(c.p_pesoCarretilha)) -
+                                       Arredondar3(c.p_pesoGancheira)) -
+                           Arredondar3(c.peso_embalagem_agregado)) +
+               Arredondar3(c.taraAgregada);
+    etq.taraEmbalagem = c.tara_embalagem;
+    etq.taraCaixa = c.peso_embalagem_externa;
+    etq.idLinhaProducao = c.vLinhaProducao;
+    etq.dataValidade = c.data_Validade.toDateTime();
+    const bool comLote = operacaoComLote(c);
+    const sql::Value abate = campoDetalhes(e, "DATA_ABATE");
     if (comLote && !abate.isNull()) etq.dataAbate = abate;
-    const double congelamento = campoDetalhes(t, "DIAS_CONGELAMENTO").toDouble();
-    if (comLote && congelamento > 0) etq.dataCongelamento = sql::Value(platform::DateTime(t.p_data.days() + congelamento));
-    if (comLote) etq.sexo = campoDetalhes(t, "SEXO").toString();
-    etq.idOrdemVenda = campoDetalhes(t, "ID_ORDEM_VENDA");
-    etq.idTabelaPcp = campoDetalhes(t, "ID_TABELA_PCP");
-    etq.idItemTabelaPcp = campoDetalhes(t, "ID_ITEM_TABELA_PCP");
-    etq.sequencialProduto = campoDetalhes(t, "SEQUENCIAL_PRODUTO").toDouble();
-    etq.codigoProduto = campoDetalhes(t, "CODIGO_PRODUTO").toString();
-    etq.validaPcPrdRastreabilidade = t.utilizaControlePC;
-    etq.nomeTerminal = t.janela.estacao;
-    etq.idProcesso = t.janela.processo.real("ID_PROCESSO");
-    etq.agruparProcesso = t.janela.processo.texto("AGRUPAR");
-    etq.utilizaProcessoProducao = t.janela.processo.real("POSSUI_PROCESSO_IRMAO") > 1;
+    const double congelamento = campoDetalhes(e, "DIAS_CONGELAMENTO").toDouble();
+    if (comLote && congelamento > 0) etq.dataCongelamento = sql::Value(platform::DateTime(c.p_data.days() + congelamento));
+    if (comLote) etq.sexo = campoDetalhes(e, "SEXO").toString();
+    etq.idOrdemVenda = campoDetalhes(e, "ID_ORDEM_VENDA");
+    etq.idTabelaPcp = campoDetalhes(e, "ID_TABELA_PCP");
+    etq.idItemTabelaPcp = campoDetalhes(e, "ID_ITEM_TABELA_PCP");
+    etq.sequencialProduto = campoDetalhes(e, "SEQUENCIAL_PRODUTO").toDouble();
+    etq.codigoProduto = campoDetalhes(e, "CODIGO_PRODUTO").toString();
+    etq.validaPcPrdRastreabilidade = c.utilizaControlePC;
+    etq.nomeTerminal = e.janela.estacao;
+    etq.idProcesso = e.janela.processo.real("ID_PROCESSO");
+    etq.agruparProcesso = e.janela.processo.texto("AGRUPAR");
+    etq.utilizaProcessoProducao = e.janela.processo.real("POSSUI_PROCESSO_IRMAO") > 1;
 
-    etq.tipoMovimento = t.tipo_movimento;
-    if (t.operacao_lote == QLatin1String("RP")) {
+    etq.tipoMovimento = c.tipo_movimento;
+    if (c.operacao_lote == QLatin1String("RP")) {
         etq.especieMovimento = QStringLiteral("REP");
         if (!parametros.valor("REPROCESSAMENTO").isNull()) etq.tipoMovimento = parametros.real("REPROCESSAMENTO");
-    } else if (t.operacao_lote == QLatin1String("RC")) {
+    } else if (c.operacao_lote == QLatin1String("RC")) {
         etq.especieMovimento = QStringLiteral("RCL");
         if (!parametros.valor("RECLASSIFICACAO").isNull()) etq.tipoMovimento = parametros.real("RECLASSIFICACAO");
     } else {
-        etq.especieMovimento = t.v_especieMovimento;
+        etq.especieMovimento = c.v_especieMovimento;
     }
     return etq;
 }
 
 }  // namespace
 
+labels::TEtiqueta RegistroEtiquetaErro(const ContextoEstacao& janela, int qtd, const QString& numeroCaixa,
+                                       double idioma) {
+    labels::TEtiqueta etq;
+    etq.portaImpressora = janela.parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")).trimmed();
+    etq.usaSpoolImpressora = true;
+    etq.idLayoutImpressao = janela.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
+    etq.codigoEmpresa = database::EmpresaAtual();
+    etq.idIdioma = idioma != 0 ? idioma : 14.0;
+    etq.qtdEtiquetas = qtd;
+    etq.numeroCaixa = numeroCaixa;
+    etq.dataBaseName = QStringLiteral("data_base");
+    etq.nomeTerminal = janela.estacao;
+    etq.idLayoutImpressaoSecundaria = 0;
+    etq.imprimeTesteira = true;
+    etq.geraLoteEntrada = false;
+    etq.validaTesteira = false;
+    etq.atualizaPrateleira = false;
+    etq.validaPeso = false;
+    etq.validaPcPrdRastreabilidade = false;
+    etq.atualizaLoteAbate = 0;
+    return etq;
+}
+
 double Arredondar3(double x) { return platform::Decimal::fromDouble(x).rounded(3).toDouble(); }
 
-QString GerarNumeroCaixaLinha(EstadoLeitura& t) {
+QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c) {
     try {
         labels::JobContext job;
-        job.etiqueta.idLinhaProducao = t.vLinhaProducao;
+        job.etiqueta.idLinhaProducao = c.vLinhaProducao;
         return labels::GerarNumeroCaixa(job);
-    } catch (const std::exception& e) {
-        t.janela.log(QStringLiteral("GerarNumeroCaixaLinha: ") + QString::fromUtf8(e.what()));
+    } catch (const std::exception& ex) {
+        e.janela.log(QStringLiteral("GerarNumeroCaixaLinha: ") + QString::fromUtf8(ex.what()));
         return {};
     }
 }
 
-double BuscarLayoutEtiqueta(EstadoLeitura& t) {
-    t.Q_Layout_Ordem.close();
-    t.Q_Layout.close();
-    const bool detalhes = t.Q_DetalhesProduto.isOpen() && !t.Q_DetalhesProduto.eof();
-    if (t.Operacao != QLatin1String("RE")) {
-        const bool reprocesso = RegistroConsulta::daConsulta(t.Q_Parametros).real("INFORMAR_LAYOUT_REPROCESSO") == 1 &&
-                                t.Operacao == QLatin1String("RP");
-        t.Q_Layout_Ordem.setParam("layout_reprocesso", reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
-        t.Q_Layout_Ordem.setParam("codigo_produto", detalhes ? campoDetalhes(t, "CODIGO_PRODUTO") : sql::Value());
-        t.Q_Layout_Ordem.setParam("id_tabela_pcp", detalhes ? campoDetalhes(t, "ID_TABELA_PCP") : sql::Value());
-        t.Q_Layout_Ordem.open();
-        if (!t.Q_Layout_Ordem.eof()) return t.Q_Layout_Ordem.field("ID_LAYOUT_EXP").asFloat();
+double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c) {
+    e.Q_Layout_Ordem.close();
+    e.Q_Layout.close();
+    const bool detalhes = e.Q_DetalhesProduto.isOpen() && !e.Q_DetalhesProduto.eof();
+    if (c.Operacao != QLatin1String("RE")) {
+        const bool reprocesso = RegistroConsulta::daConsulta(e.Q_Parametros).real("INFORMAR_LAYOUT_REPROCESSO") == 1 &&
+                                c.Operacao == QLatin1String("RP");
+        e.Q_Layout_Ordem.setParam("layout_reprocesso", reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
+        e.Q_Layout_Ordem.setParam("codigo_produto", detalhes ? campoDetalhes(e, "CODIGO_PRODUTO") : sql::Value());
+        e.Q_Layout_Ordem.setParam("id_tabela_pcp", detalhes ? campoDetalhes(e, "ID_TABELA_PCP") : sql::Value());
+        e.Q_Layout_Ordem.open();
+        if (!e.Q_Layout_Ordem.eof()) return e.Q_Layout_Ordem.field("ID_LAYOUT_EXP").asFloat();
     }
-    t.Q_Layout.setParam("codigo_produto", detalhes ? campoDetalhes(t, "CODIGO_PRODUTO") : sql::Value());
-    t.Q_Layout.open();
-    if (t.Q_Layout.eof() || t.Q_Layout.field("ATIVO").asFloat() == 0) return 0;
-    return t.Q_Layout.field("ID_LAYOUT_EXP").asFloat();
+    e.Q_Layout.setParam("codigo_produto", detalhes ? campoDetalhes(e, "CODIGO_PRODUTO") : sql::Value());
+    e.Q_Layout.open();
+    if (e.Q_Layout.eof() || e.Q_Layout.field("ATIVO").asFloat() == 0) return 0;
+    return e.Q_Layout.field("ID_LAYOUT_EXP").asFloat();
 }
 
-bool GerarEtiquetaCaixa(EstadoLeitura& t, int qtd, const QString& numero) {
-    if (t.FCodigoProduto.trimmed().isEmpty()) return true;
+bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero) {
+    if (c.FCodigoProduto.trimmed().isEmpty()) return true;
     try {
-        const labels::TEtiqueta etq = registroDaCaixa(t, qtd, numero);
-        t.janela.log(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
+        const labels::TEtiqueta etq = registroDaCaixa(e, c, qtd, numero);
+        e.janela.log(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
-        t.janela.log(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
+        e.janela.log(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
         // The box is in flight: its label is waited for even when a stop was asked.
         job->aguardarTermino();
         if (job->etiqueta.retornoValidacaoTesteira) return true;
-        t.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
-    } catch (const std::exception& e) {
-        t.janela.log(QStringLiteral("GerarEtiquetaCaixa: ") + QString::fromUtf8(e.what()));
+        e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
+    } catch (const std::exception& ex) {
+        e.janela.log(QStringLiteral("GerarEtiquetaCaixa: ") + QString::fromUtf8(ex.what()));
     }
-    t.vERRO = kErro9992;
+    c.vERRO = kErro9992;
     return false;
 }
 

@@ -1,25 +1,32 @@
 #pragma once
-// The label of a good box: its number, its layout and the label job that prints it, run from the
-// reader thread, which waits for the job before it takes the next box.
+// The labels of the reader thread's boxes: a good box's number, layout and label job, which the
+// thread waits for before it takes the next box; and the record of a failed box's error label.
 #include <QString>
 
-#include "station/EstadoLeitura.h"
+#include "labels/TEtiqueta.h"
+#include "station/Caixa.h"
+#include "station/ExecucaoLeitura.h"
 
 namespace station {
 
 // A new box number for the box's line, as the label job builds one; empty when none could be built.
-QString GerarNumeroCaixaLinha(EstadoLeitura& t);
+QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c);
 
 // The layout of the box: the order item's (its reprocessing layout on reprocessing lines whose
 // plant asks for it), else the product material's when active, else 0.
-double BuscarLayoutEtiqueta(EstadoLeitura& t);
+double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c);
+
+// The label job record of an error label: the failed box's journal id as box number, the
+// selected line's error layout, printed through the spooler route of the station's printer.
+labels::TEtiqueta RegistroEtiquetaErro(const ContextoEstacao& janela, int qtd, const QString& numeroCaixa,
+                                       double idioma);
 
 // x rounded half away from zero to three places, on the decimal digits.
 double Arredondar3(double x);
 
-// Prints qtd labels of the box numbered `numero` and waits for the job. False (with t.vERRO set
+// Prints qtd labels of the box numbered `numero` and waits for the job. False (with c.vERRO set
 // to ERROR_9992) when the job could not be prepared or started, or its label did not go out;
 // the caller records the failure.
-bool GerarEtiquetaCaixa(EstadoLeitura& t, int qtd, const QString& numero);
+bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero);
 
 }  // namespace station

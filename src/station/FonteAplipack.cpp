@@ -8,7 +8,7 @@
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 #include "station/EntradaControlador.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/LeituraNumero.h"
 
 namespace station {
@@ -32,7 +32,7 @@ double quilos(const QString& campo) {
 
 FonteAplipack::~FonteAplipack() = default;
 
-std::unique_ptr<FonteAplipack> FonteAplipack::configurar(EstadoLeitura& t, QObject* dono, const QString& host,
+std::unique_ptr<FonteAplipack> FonteAplipack::configurar(ExecucaoLeitura& t, QObject* dono, const QString& host,
                                                          int porta) {
     std::unique_ptr<FonteAplipack> f(new FonteAplipack);
     CaixasCorreio* correio = t.janela.correio;
@@ -76,22 +76,18 @@ std::unique_ptr<FonteAplipack> FonteAplipack::configurar(EstadoLeitura& t, QObje
     return f;
 }
 
-QString FonteAplipack::GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>&) {
-    t.vERRO.clear();
+Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
     t.janela.log(QStringLiteral("Inicio GetValue"));
     platform::MessageQueue& fila = correio_->vRetornossClientAutomatizacao;
     QString m;
     while (m.isEmpty() || m == vControleValor) {
-        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return {};
+        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return Leitura{};
         m = fila.take().trimmed();
     }
     t.janela.log(QStringLiteral("Retorno PLC: ") + m);
     // A message taken is a box: it is handled even when a stop came meanwhile.
     vControleValor = m;
-    if (m.contains(QLatin1String("NO LEIDO"))) {
-        t.vERRO = kErro0023;
-        return {};
-    }
+    if (m.contains(QLatin1String("NO LEIDO"))) return Leitura::falha(kErro0023);
 
     const QString codigo = m.mid(2, 7);
     const QString produto = m.mid(10, 6);
@@ -102,25 +98,24 @@ QString FonteAplipack::GetValue(EstadoLeitura& t, std::stop_token parar, const s
     t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_alfa")));
     t.Q_Aux.setParam("vIdAlfanumerico", codigo.isEmpty() ? QStringLiteral("0") : codigo);
     t.Q_Aux.open();
-    QString idPreEtiqueta;
-    if (t.Q_Aux.eof()) {
-        t.vERRO = kErro0004;
-    } else {
-        idPreEtiqueta = sql::numberToText(t.Q_Aux.field("ID_PRE_ETIQUETA").asFloat());
-        t.vLinhaProducao = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
+    if (t.Q_Aux.eof()) return Leitura::falha(kErro0004);
+    const QString idPreEtiqueta = sql::numberToText(t.Q_Aux.field("ID_PRE_ETIQUETA").asFloat());
+    const int linha = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
+    t.Q_LinhaProducao.close();
+    t.Q_LinhaProducao.setParam("id_linha_producao", linha);
+    t.Q_LinhaProducao.open();
+    if (t.Q_LinhaProducao.eof()) {
+        Leitura l = Leitura::falha(kErro0014);
+        l.linhaProducao = linha;
+        return l;
     }
-    if (t.vERRO.isEmpty()) {
-        t.Q_LinhaProducao.close();
-        t.Q_LinhaProducao.setParam("id_linha_producao", t.vLinhaProducao);
-        t.Q_LinhaProducao.open();
-        if (t.Q_LinhaProducao.eof())
-            t.vERRO = kErro0014;
-        else
-            t.vImprimiEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
-    }
-    if (!t.vERRO.isEmpty()) return {};
-    return CompletarZeros(sql::numberToText(lerNumero(produto)), 9) + CompletarZeros(idPreEtiqueta, 10) +
-           QStringLiteral("R1") + marcas + QStringLiteral("%") + peso + QStringLiteral("g");
+    // The journal keeps the reading as the other lines write it.
+    Leitura l = Leitura::doTexto(CompletarZeros(sql::numberToText(lerNumero(produto)), 9) +
+                                 CompletarZeros(idPreEtiqueta, 10) + QStringLiteral("R1") + marcas +
+                                 QStringLiteral("%") + peso + QStringLiteral("g"));
+    l.linhaProducao = linha;
+    l.imprimeEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+    return l;
 }
 
 void FonteAplipack::DesconectarThread() {

@@ -18,10 +18,10 @@ class FonteAplipack : public FonteLeitura {
 public:
     // Window's thread: connects to the controller at host:porta. A controller that cannot be
     // reached is reported to the operator; the station keeps trying to reconnect.
-    static std::unique_ptr<FonteAplipack> configurar(EstadoLeitura& t, QObject* dono, const QString& host, int porta);
+    static std::unique_ptr<FonteAplipack> configurar(ExecucaoLeitura& e, QObject* dono, const QString& host, int porta);
     ~FonteAplipack() override;
 
-    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    Leitura GetValue(ExecucaoLeitura& e, std::stop_token parar, const std::function<void()>& sincronizar) override;
     QString textoAguardando() const override {
         return QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
     }

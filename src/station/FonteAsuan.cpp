@@ -8,7 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
 #include "sql/Query.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/RegistroProducao.h"
 
 namespace station {
@@ -27,24 +27,23 @@ void esperar(std::stop_token parar, int ms) {
 }
 
 // A start that failed while the PLC was being set up: the journal keeps it, the window stops.
-[[noreturn]] void falhaPreparacao(EstadoLeitura& t, const QString& erro, int linha) {
-    t.vERRO = erro;
-    RegistrarErroPreparacao(linha, t.vERRO);
+[[noreturn]] void falhaPreparacao(ExecucaoLeitura& t, const ErroCaixa& erro, int linha) {
+    RegistrarErroPreparacao(linha, erro.texto());
     if (t.janela.vErroThread) *t.janela.vErroThread = true;
-    throw std::runtime_error(t.vERRO.toStdString());
+    throw std::runtime_error(erro.texto().toStdString());
 }
 
 }  // namespace
 
-std::unique_ptr<FonteAsuan> FonteAsuan::configurar(EstadoLeitura& t, const QString& pasta) {
+std::unique_ptr<FonteAsuan> FonteAsuan::configurar(ExecucaoLeitura& t, const QString& pasta) {
     return montar(t, [&pasta]() -> const BibliotecaOpc& { return CarregarBibliotecaOpc(pasta); });
 }
 
-std::unique_ptr<FonteAsuan> FonteAsuan::configurar(EstadoLeitura& t, const BibliotecaOpc& biblioteca) {
+std::unique_ptr<FonteAsuan> FonteAsuan::configurar(ExecucaoLeitura& t, const BibliotecaOpc& biblioteca) {
     return montar(t, [&biblioteca]() -> const BibliotecaOpc& { return biblioteca; });
 }
 
-std::unique_ptr<FonteAsuan> FonteAsuan::montar(EstadoLeitura& t,
+std::unique_ptr<FonteAsuan> FonteAsuan::montar(ExecucaoLeitura& t,
                                                const std::function<const BibliotecaOpc&()>& carregar) {
     std::unique_ptr<FonteAsuan> f(new FonteAsuan);
     f->log_ = t.janela.Monitoragem;
@@ -73,12 +72,11 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(EstadoLeitura& t,
     try {
         conectou = f->conexao_->ConectarOPC(f->TagServer);
     } catch (const std::exception&) {
-        t.vERRO = kErro9995;
         if (t.janela.vErroThread) *t.janela.vErroThread = true;
-        throw std::runtime_error(t.vERRO.toStdString());
+        throw std::runtime_error(kErro9995.texto().toStdString());
     }
     if (!conectou) {
-        platform::showWarning(kErro9995);
+        platform::showWarning(kErro9995.texto());
         throw platform::SilentAbort();
     }
 
@@ -86,8 +84,8 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(EstadoLeitura& t,
         try {
             f->conexao_->AdicionarItemOPC(nome, chave);
         } catch (const std::exception&) {
-            t.vERRO = kErro9996;
-            RegistrarErroPreparacao(t.vLinhaProducao, t.vERRO);
+            // No box has named a line yet: the set-up record has none.
+            RegistrarErroPreparacao(0, kErro9996.texto());
             if (t.janela.vErroThread) *t.janela.vErroThread = true;
             throw;
         }
@@ -96,7 +94,7 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(EstadoLeitura& t,
         adicionar(f->TagWrite, kChaveProntoDSR);
         adicionar(f->TagIdent, kChaveDadosDTR);
     } catch (const std::exception&) {
-        throw std::runtime_error(t.vERRO.toStdString());
+        throw std::runtime_error(kErro9996.texto().toStdString());
     }
     try {
         for (int i = 0; i <= kQtdeTagLeitura; ++i)
@@ -107,8 +105,7 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(EstadoLeitura& t,
     return f;
 }
 
-QString FonteAsuan::GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>&) {
-    t.vERRO.clear();
+Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
     t.janela.log(QStringLiteral("Inicio GetValue"));
     if (falhouLeitura_) {
         falhouLeitura_ = false;
@@ -118,17 +115,18 @@ QString FonteAsuan::GetValue(EstadoLeitura& t, std::stop_token parar, const std:
     if (parar.stop_requested() || !conexao_->conectado()) return {};
     t.janela.log(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
     QString dtr = QStringLiteral("0");
+    bool falhou = false;
     try {
         const QString v = conexao_->ler(kChaveDadosDTR);
         if (!v.isEmpty()) dtr = v;
     } catch (const std::exception&) {
         if (parar.stop_requested() || !conexao_->conectado()) return {};
-        t.vERRO = kErro9996;
+        falhou = true;
     }
     t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
-    if (!t.vERRO.isEmpty()) {
+    if (falhou) {
         falhouLeitura_ = true;
-        return {};
+        return Leitura::falha(kErro9996);
     }
     if (dtr != QLatin1String("1")) {
         esperar(parar, kIntervaloLeituraMs);
@@ -137,7 +135,7 @@ QString FonteAsuan::GetValue(EstadoLeitura& t, std::stop_token parar, const std:
     return lerDados(t);
 }
 
-QString FonteAsuan::lerDados(EstadoLeitura& t) {
+Leitura FonteAsuan::lerDados(ExecucaoLeitura& t) {
     t.janela.log(QStringLiteral("Try Balança DATA"));
     QString leitura;
     try {
@@ -154,15 +152,14 @@ QString FonteAsuan::lerDados(EstadoLeitura& t) {
             t.janela.log(QStringLiteral("\"GetValue myitemdata%1\" : valor retornado %2").arg(i).arg(v));
         }
     } catch (const std::exception&) {
-        t.vERRO = kErro9997;
         falhouLeitura_ = true;
-        return leitura;
+        return Leitura::falha(kErro9997, leitura);
     }
     t.janela.log(QStringLiteral("String Lida Atual = ") + leitura);
     t.janela.log(QStringLiteral("FStringAnterior = ") + t.FStringAnterior);
     if (leitura == t.FStringAnterior) leitura.clear();
     t.janela.log(QStringLiteral("Valor Retorno Balanca: ") + leitura);
-    return leitura;
+    return Leitura::doTexto(leitura);
 }
 
 void FonteAsuan::aoAguardar() {

@@ -19,11 +19,11 @@ public:
     // folder), reads the station's tag names, connects and registers the tags. A failure is
     // recorded and thrown (std::runtime_error with the recorded text); an unreachable server is
     // shown as a warning and throws platform::SilentAbort.
-    static std::unique_ptr<FonteAsuan> configurar(EstadoLeitura& t, const QString& pastaBiblioteca = {});
+    static std::unique_ptr<FonteAsuan> configurar(ExecucaoLeitura& e, const QString& pastaBiblioteca = {});
     // The same with a library already at hand (tests).
-    static std::unique_ptr<FonteAsuan> configurar(EstadoLeitura& t, const BibliotecaOpc& biblioteca);
+    static std::unique_ptr<FonteAsuan> configurar(ExecucaoLeitura& e, const BibliotecaOpc& biblioteca);
 
-    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    Leitura GetValue(ExecucaoLeitura& e, std::stop_token parar, const std::function<void()>& sincronizar) override;
     QString textoAguardando() const override { return QStringLiteral("ERP Disponível - Aguardando Retorno..."); }
     QString textoSincronizar() const override { return QStringLiteral("Processando Retorno..."); }
     void aoAguardar() override;
@@ -44,8 +44,8 @@ public:
 
 private:
     FonteAsuan() = default;
-    static std::unique_ptr<FonteAsuan> montar(EstadoLeitura& t, const std::function<const BibliotecaOpc&()>& carregar);
-    QString lerDados(EstadoLeitura& t);
+    static std::unique_ptr<FonteAsuan> montar(ExecucaoLeitura& e, const std::function<const BibliotecaOpc&()>& carregar);
+    Leitura lerDados(ExecucaoLeitura& e);
 
     std::unique_ptr<ConexaoOpc> conexao_;
     std::function<void(const QString&)> log_;  // the window's log, on the window's thread

@@ -11,7 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/LeituraNumero.h"
 
 namespace station {
@@ -26,7 +26,7 @@ QString caracter(int codigo) { return codigo == 0 ? QString() : QString(QChar(co
 
 FonteLeitorSerial::~FonteLeitorSerial() = default;
 
-std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(EstadoLeitura& t, QObject* dono) {
+std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(ExecucaoLeitura& t, QObject* dono) {
     std::unique_ptr<FonteLeitorSerial> f(new FonteLeitorSerial);
     f->correio_ = t.janela.correio;
     CaixasCorreio* correio = t.janela.correio;
@@ -67,7 +67,7 @@ std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(EstadoLeitura& 
     return f;
 }
 
-void FonteLeitorSerial::CriaListaBalanca(EstadoLeitura& t, int empresa, const QString& estacao, QObject* dono) {
+void FonteLeitorSerial::CriaListaBalanca(ExecucaoLeitura& t, int empresa, const QString& estacao, QObject* dono) {
     if (!FListaDeBalanca_.empty()) return;
     t.Q_ListaBalanca.close();
     t.Q_ListaBalanca.setParam("CODIGO_EMPRESA", empresa);
@@ -109,7 +109,7 @@ void FonteLeitorSerial::SetarConfiguracaoBalancaGenerica() {
     objBalanca_.setCaracterFimString(p.CaracterFim);
 }
 
-void FonteLeitorSerial::SetarConfiguracaoBalanca(EstadoLeitura& t) {
+void FonteLeitorSerial::SetarConfiguracaoBalanca(ExecucaoLeitura& t) {
     const QString comunicacao = parametroPeriferico_.balancaComunicacao;
     if (comunicacao == QLatin1String("S")) {
         devices::FecharDispositivo(ssClientBalanca_.data());
@@ -136,11 +136,9 @@ void FonteLeitorSerial::SetarConfiguracaoBalanca(EstadoLeitura& t) {
     }
 }
 
-QString FonteLeitorSerial::GetValue(EstadoLeitura& t, std::stop_token parar,
+Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
                                     const std::function<void()>& sincronizar) {
-    t.vERRO.clear();
     t.janela.log(QStringLiteral("Inicio GetValue"));
-    QString leitura;
     struct Limpeza {
         FonteLeitorSerial* f;
         ~Limpeza() { f->limparPortas(); }
@@ -154,53 +152,47 @@ QString FonteLeitorSerial::GetValue(EstadoLeitura& t, std::stop_token parar,
         codigo = correio_->vRetornoComPortLeitor.take().trimmed();
     }
     if (parar.stop_requested()) return {};
-    if (codigo.size() == 25) {
-        leitura = codigo;
-    } else {
-        t.vERRO = kErro0019 + QStringLiteral(": ") + codigo;
-        return kLeituraZerada;
-    }
+    if (codigo.size() != 25) return Leitura::falha(kErro0019.com(codigo), kLeituraZerada);
 
-    const QString id = leitura.mid(9, 10);
-    if (id.isEmpty() || id == QLatin1String("0000000000")) t.vERRO = kErro0001;
-    if (t.vERRO.isEmpty()) {
-        t.Q_Aux.close();
-        t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_leitura")));
-        t.Q_Aux.setParam("id_pre_etiqueta", lerNumero(id));
-        t.Q_Aux.open();
-        if (t.Q_Aux.eof())
-            t.vERRO = kErro0004;
-        else
-            t.vLinhaProducao = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
+    // The weighing window is the pre-label's line's: the pre-label and the line are looked up
+    // before the scale is read.
+    const QString id = codigo.mid(9, 10);
+    if (id.isEmpty() || id == QLatin1String("0000000000")) return Leitura::falha(kErro0001, codigo);
+    t.Q_Aux.close();
+    t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_leitura")));
+    t.Q_Aux.setParam("id_pre_etiqueta", lerNumero(id));
+    t.Q_Aux.open();
+    if (t.Q_Aux.eof()) return Leitura::falha(kErro0004, codigo);
+    const int linha = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
+    t.Q_LinhaProducao.close();
+    t.Q_LinhaProducao.setParam("id_linha_producao", linha);
+    t.Q_LinhaProducao.open();
+    if (t.Q_LinhaProducao.eof()) {
+        Leitura l = Leitura::falha(kErro0014, codigo);
+        l.linhaProducao = linha;
+        return l;
     }
-    if (t.vERRO.isEmpty()) {
-        t.Q_LinhaProducao.close();
-        t.Q_LinhaProducao.setParam("id_linha_producao", t.vLinhaProducao);
-        t.Q_LinhaProducao.open();
-        if (t.Q_LinhaProducao.eof()) {
-            t.vERRO = kErro0014;
-        } else {
-            t.vImprimiEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
-            vLimite_ = static_cast<int>(t.Q_LinhaProducao.field("TIMEOUT_PESAGEM").asInteger());
-        }
+    const int imprimeEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+    vLimite_ = static_cast<int>(t.Q_LinhaProducao.field("TIMEOUT_PESAGEM").asInteger());
+
+    if (sincronizar) sincronizar();
+    const QString peso = pesar(parar);
+    Leitura l;
+    if (peso.isEmpty()) {
+        l = Leitura::falha(kErro0002, codigo);
+    } else {
+        const std::optional<double> kg = devices::TextoParaReal(peso);
+        if (!kg) throw std::runtime_error(("'" + peso + "' não é um peso válido").toStdString());
+        l = Leitura::doTexto(codigo + textoGramas(*kg) + QStringLiteral("g"));
     }
-    if (t.vERRO.isEmpty()) {
-        if (sincronizar) sincronizar();
-        const QString peso = pesar(t, parar);
-        if (peso.isEmpty()) {
-            t.vERRO = kErro0002;
-        } else {
-            const std::optional<double> kg = devices::TextoParaReal(peso);
-            if (!kg) throw std::runtime_error(("'" + peso + "' não é um peso válido").toStdString());
-            leitura += textoGramas(*kg) + QStringLiteral("g");
-        }
-    }
-    return leitura;
+    l.linhaProducao = linha;
+    l.imprimeEtiquetaErro = imprimeEtiquetaErro;
+    return l;
 }
 
 // The weighing window: exactly vLimite_ milliseconds of the scale's frames, starting without the
 // previous box's weight; the last weight decoded in the window is the box's.
-QString FonteLeitorSerial::pesar(EstadoLeitura& t, std::stop_token) {
+QString FonteLeitorSerial::pesar(std::stop_token) {
     using Clock = platform::Mailbox::Clock;
     pesagemAtiva_ = true;
     objBalanca_.iniciarJanelaPesagem();
@@ -210,6 +202,7 @@ QString FonteLeitorSerial::pesar(EstadoLeitura& t, std::stop_token) {
     const Clock::time_point fim = Clock::now() + std::chrono::milliseconds(vLimite_);
     QString w;
     QString quadro;
+    double kg = 0;  // the decoder's own copy; the box takes the weight from the reading
     // The weighing ends by time only: a stop takes effect when the box is done.
     while (Clock::now() < fim) {
         if (!caixa.waitForValue(fim)) break;
@@ -226,7 +219,7 @@ QString FonteLeitorSerial::pesar(EstadoLeitura& t, std::stop_token) {
         if (frame.isEmpty()) continue;
         if (!pesagemAtiva_) break;
         const QString peso = devices::LeituraGenerica(frame, pesagemAtiva_, parametroPeriferico_.TempoEspera,
-                                                      &objBalanca_, t.Peso_Gravar);
+                                                      &objBalanca_, kg);
         if (!peso.isEmpty()) w = peso;
     }
     pesagemAtiva_ = false;

@@ -26,10 +26,10 @@ public:
     // Window's thread: makes the devices and brings them up from the station's default scale
     // (the device set-up of a serial station). Throws platform::SilentAbort after telling the
     // operator when the station has no scale.
-    static std::unique_ptr<FonteLeitorSerial> configurar(EstadoLeitura& t, QObject* dono);
+    static std::unique_ptr<FonteLeitorSerial> configurar(ExecucaoLeitura& e, QObject* dono);
     ~FonteLeitorSerial() override;
 
-    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    Leitura GetValue(ExecucaoLeitura& e, std::stop_token parar, const std::function<void()>& sincronizar) override;
     void DesconectarThread() override;
     void fecharDispositivos() override;
 
@@ -44,12 +44,12 @@ public:
 
 private:
     FonteLeitorSerial() = default;
-    void CriaListaBalanca(EstadoLeitura& t, int empresa, const QString& estacao, QObject* dono);
+    void CriaListaBalanca(ExecucaoLeitura& e, int empresa, const QString& estacao, QObject* dono);
     QObject* BalancaDaLista(int indice) const;
     void SetarConfiguracaoLeitor();
     void SetarConfiguracaoBalancaGenerica();
-    void SetarConfiguracaoBalanca(EstadoLeitura& t);
-    QString pesar(EstadoLeitura& t, std::stop_token parar);
+    void SetarConfiguracaoBalanca(ExecucaoLeitura& e);
+    QString pesar(std::stop_token parar);
     void limparPortas();
 
     QPointer<devices::TComPort> ComPortLeitor_;

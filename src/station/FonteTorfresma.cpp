@@ -7,14 +7,14 @@
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 #include "station/EntradaControlador.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 
 namespace station {
 
 namespace {
 
 // The controller's own faults, in the order they are tested.
-const std::pair<QString, QString> kFalhasControlador[] = {
+const std::pair<QString, ErroCaixa> kFalhasControlador[] = {
     {QStringLiteral("ERRO1"), kErro0024},
     {QStringLiteral("ERRO2"), kErro0025},
     {QStringLiteral("ERRO3"), kErro0026},
@@ -31,7 +31,7 @@ QString textoEndereco(const QHostAddress& a) {
 
 FonteTorfresma::~FonteTorfresma() = default;
 
-std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(EstadoLeitura& t, QObject* dono, const QString& host,
+std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(ExecucaoLeitura& t, QObject* dono, const QString& host,
                                                            int porta) {
     std::unique_ptr<FonteTorfresma> f(new FonteTorfresma);
     CaixasCorreio* correio = t.janela.correio;
@@ -63,17 +63,17 @@ std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(EstadoLeitura& t, QOb
     return f;
 }
 
-QString FonteTorfresma::GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>&) {
-    t.vERRO.clear();
+Leitura FonteTorfresma::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
     t.janela.log(QStringLiteral("Inicio GetValue"));
+    ErroCaixa erro;
     platform::MessageQueue& fila = correio_->vRetornossServerAutomatizacao;
     QString m;
     while (m.isEmpty() || m == vControleValor) {
-        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return {};
+        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return Leitura::falha(erro);
         m = fila.take().trimmed();
-        for (const auto& [falha, erro] : kFalhasControlador) {
+        for (const auto& [falha, falhaDoControlador] : kFalhasControlador) {
             if (m.contains(falha)) {
-                t.vERRO = erro;
+                erro = falhaDoControlador;
                 vControleValor.clear();
                 break;
             }
@@ -83,10 +83,25 @@ QString FonteTorfresma::GetValue(EstadoLeitura& t, std::stop_token parar, const 
     vControleValor = m;
     t.janela.log(QStringLiteral("FStringAnterior   = ") + t.FStringAnterior);
     t.janela.log(QStringLiteral("String Lida Atual = ") + m);
-    return leitura;
+    Leitura l = Leitura::doTexto(leitura);
+    l.erro = erro;
+    return l;
 }
 
-void FonteTorfresma::responder(EstadoLeitura& t, const QString& resposta) {
+QString FonteTorfresma::resposta(const Desfecho& d) {
+    switch (d.tipo) {
+        case Desfecho::Tipo::Gravada:
+            return QStringLiteral("200: Transação OK");
+        case Desfecho::Tipo::Falha:
+            return QStringLiteral("400: ") + d.erro.texto();
+        case Desfecho::Tipo::ErroGeral:
+            return QStringLiteral("500: ") + d.erro.texto();
+    }
+    return {};
+}
+
+void FonteTorfresma::responder(ExecucaoLeitura& t, const Desfecho& desfecho) {
+    const QString resposta = FonteTorfresma::resposta(desfecho);
     QPointer<devices::TServerSocket> servidor = ssServerAutomatizacao_;
     auto enviar = [servidor, resposta](const ContextoEstacao* ctx) {
         QTcpSocket* alvo = nullptr;

@@ -16,14 +16,18 @@ class FonteTorfresma : public FonteLeitura {
 public:
     // Window's thread: listens on porta. With host set, only a controller at that address is
     // served. A port that cannot be opened is reported to the operator.
-    static std::unique_ptr<FonteTorfresma> configurar(EstadoLeitura& t, QObject* dono, const QString& host, int porta);
+    static std::unique_ptr<FonteTorfresma> configurar(ExecucaoLeitura& e, QObject* dono, const QString& host, int porta);
     ~FonteTorfresma() override;
 
-    QString GetValue(EstadoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) override;
+    Leitura GetValue(ExecucaoLeitura& e, std::stop_token parar, const std::function<void()>& sincronizar) override;
     bool lembraLeituraAnterior() const override { return true; }
-    // Reader thread: the answer goes out from the window's thread, Windows-1252, to the first
-    // controller still connected; with none connected it is logged and dropped.
-    void responder(EstadoLeitura& t, const QString& resposta) override;
+    // Reader thread: "200: Transação OK" for a recorded box, "400: " and the error's text for a
+    // failed one, "500: " and the error's text with its message for a general error. It goes
+    // out from the window's thread, Windows-1252, to the first controller still connected; with
+    // none connected it is logged and dropped.
+    void responder(ExecucaoLeitura& e, const Desfecho& desfecho) override;
+    // The controller's words for how a box ended.
+    static QString resposta(const Desfecho& desfecho);
     void DesconectarThread() override;
     void fecharDispositivos() override;
 

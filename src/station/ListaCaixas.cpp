@@ -2,14 +2,14 @@
 
 #include "platform/PictureMask.h"
 #include "sql/Query.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 
 namespace station {
 
 std::optional<QColor> CorDaMensagem(const QString& mensagem) {
     const QString texto = mensagem.trimmed();
     if (!texto.contains(QStringLiteral("ERROR"))) return std::nullopt;
-    const int codigo = CodigoErro(texto);
+    const int codigo = CodigoDaMensagem(texto);
     if (codigo == 5) return kCorCaixaUtilizada;
     if (codigo >= 1 && codigo <= 9999) return kCorErroGeral;
     return std::nullopt;

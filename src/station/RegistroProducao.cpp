@@ -2,7 +2,7 @@
 
 #include "database/Korva.h"
 #include "sql/Error.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 
 namespace station {
 
@@ -60,22 +60,22 @@ double inserirJornal(sql::Query& aux, sql::Query& insere, const Jornal& j) {
 }
 
 // The columns a failed box, a general error and a failed label share.
-Jornal jornalDeFalha(const EstadoLeitura& t, bool preEtiqueta) {
+Jornal jornalDeFalha(const Caixa& c, bool preEtiqueta) {
     Jornal j;
-    j.linha = t.vLinhaProducao;
-    if (preEtiqueta && !t.FNumeroCaixa.isEmpty()) j.preEtiqueta = numeroOuNulo(t.FNumeroCaixa);
-    if (t.vIdLoteEntrada > 0) j.loteEntrada = t.vIdLoteEntrada;
-    j.dataProducao = dataOuNulo(t.data_producao);
-    j.stringPlc = t.FRetorno;
-    j.mensagem = t.vERRO;
-    j.ordem = numeroOuNulo(textoOuNulo(t.numero_op));
+    j.linha = c.vLinhaProducao;
+    if (preEtiqueta && !c.FNumeroCaixa.isEmpty()) j.preEtiqueta = numeroOuNulo(c.FNumeroCaixa);
+    if (c.vIdLoteEntrada > 0) j.loteEntrada = c.vIdLoteEntrada;
+    j.dataProducao = dataOuNulo(c.data_producao);
+    j.stringPlc = c.FRetorno();
+    j.mensagem = c.vERRO.texto();
+    j.ordem = numeroOuNulo(textoOuNulo(c.numero_op));
     return j;
 }
 
 // A box whose line is not known yet is shown under the line the window has selected.
-sql::Value linhaOuDaJanela(const EstadoLeitura& t) {
-    if (t.vLinhaProducao != 0) return t.vLinhaProducao;
-    return numeroOuNulo(t.janela.linha.valor(QStringLiteral("ID_LINHA_PRODUCAO")));
+sql::Value linhaOuDaJanela(const ExecucaoLeitura& e, const Caixa& c) {
+    if (c.vLinhaProducao != 0) return c.vLinhaProducao;
+    return numeroOuNulo(e.janela.linha.valor(QStringLiteral("ID_LINHA_PRODUCAO")));
 }
 
 sql::Value campoOuNulo(const sql::Query& q, const QString& nome) {
@@ -86,83 +86,82 @@ sql::Value campoOuNulo(const sql::Query& q, const QString& nome) {
 
 }  // namespace
 
-void PrepararLoteEntrada(EstadoLeitura& t) {
-    t.vIdLoteEntrada = proximoId(t.Q_Aux, QStringLiteral("sequencia_lote_entrada"), "ID_LOTE_ENTRADA");
-    t.v_especieMovimento = database::BuscaValor(QStringLiteral("KORVA_MAT.TIPO_MOVIMENTACAO"),
+void PrepararLoteEntrada(ExecucaoLeitura& e, Caixa& c) {
+    c.vIdLoteEntrada = proximoId(e.Q_Aux, QStringLiteral("sequencia_lote_entrada"), "ID_LOTE_ENTRADA");
+    c.v_especieMovimento = database::BuscaValor(QStringLiteral("KORVA_MAT.TIPO_MOVIMENTACAO"),
                                                 QStringLiteral("CODIGO_ESPECIE"),
                                                 QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), QString(),
-                                                campoOuNulo(t.Q_Parametros, QStringLiteral("PRODUCAO")))
+                                                campoOuNulo(e.Q_Parametros, QStringLiteral("PRODUCAO")))
                                .toString();
 }
 
-void InserirLoteEntrada(EstadoLeitura& t, const QString& numeroCaixa) {
-    sql::Query& q = t.Q_InsereLoteEntrada;
+void InserirLoteEntrada(ExecucaoLeitura& e, const Caixa& c, const QString& numeroCaixa) {
+    sql::Query& q = e.Q_InsereLoteEntrada;
     q.close();
-    q.setParam("id_lote_entrada", t.vIdLoteEntrada);
+    q.setParam("id_lote_entrada", c.vIdLoteEntrada);
     q.setParam("numero_caixa", numeroCaixa);
-    q.setParam("data_producao", dataObrigatoria(t.data_producao, "data_producao"));
-    q.setParam("sequencial_produto", numeroOuNulo(t.FSequencialProduto));
-    q.setParam("peso", t.Peso_Gravar);
-    q.setParam("tipo_movimento", numeroOuNulo(campoOuNulo(t.Q_Parametros, QStringLiteral("PRODUCAO"))));
-    q.setParam("especie_movimento", textoOuNulo(t.v_especieMovimento));
-    q.setParam("data_validade", dataOuNulo(t.data_Validade));
-    q.setParam("quantidade", sql::Value(t.FPecas).toDouble());
+    q.setParam("data_producao", dataObrigatoria(c.data_producao, "data_producao"));
+    q.setParam("sequencial_produto", numeroOuNulo(c.FSequencialProduto));
+    q.setParam("peso", c.Peso_Gravar);
+    q.setParam("tipo_movimento", numeroOuNulo(campoOuNulo(e.Q_Parametros, QStringLiteral("PRODUCAO"))));
+    q.setParam("especie_movimento", textoOuNulo(c.v_especieMovimento));
+    q.setParam("data_validade", dataOuNulo(c.data_Validade));
+    q.setParam("quantidade", sql::Value(c.FPecas).toDouble());
     q.setParam("tipo_embalagem", 1);
-    q.setParam("tara_total", t.p_tara);
-    q.setParam("reprocessamento", t.reprocessa ? 1 : 0);
-    q.setParam("reimpressao", t.reimpressao ? 1 : 0);
-    q.setParam("codigo_almoxarifado", t.codigo_almoxarifado);
-    q.setParam("tara_embalagem", t.tara_embalagem);
-    q.setParam("tara_caixa", t.peso_embalagem_externa);
+    q.setParam("tara_total", c.p_tara);
+    q.setParam("reprocessamento", c.reprocessa ? 1 : 0);
+    q.setParam("reimpressao", c.reimpressao ? 1 : 0);
+    q.setParam("codigo_almoxarifado", c.codigo_almoxarifado);
+    q.setParam("tara_embalagem", c.tara_embalagem);
+    q.setParam("tara_caixa", c.peso_embalagem_externa);
     q.setParam("data_etiqueta", database::DataHoraServidor());
-    q.setParam("id_idioma", t.idioma != 0 ? t.idioma : t.idioma_padrao);
-    q.setParam("data_impressa", dataObrigatoria(t.data_impressa, "data_impressa"));
-    q.setParam("sexo", textoOuNulo(t.sexo));
-    q.setParam("origem", textoOuNulo(t.Origem));
-    q.setParam("nome_terminal", t.janela.estacao);
-    q.setParam("id_tabela_pcp", numeroOuNulo(t.Q_DetalhesProduto.param(QStringLiteral("ORDEM_PRODUCAO"))));
+    q.setParam("id_idioma", e.idioma != 0 ? e.idioma : c.idioma_padrao);
+    q.setParam("data_impressa", dataObrigatoria(c.data_impressa, "data_impressa"));
+    q.setParam("sexo", textoOuNulo(c.sexo));
+    q.setParam("origem", textoOuNulo(c.Origem));
+    q.setParam("nome_terminal", e.janela.estacao);
+    q.setParam("id_tabela_pcp", numeroOuNulo(e.Q_DetalhesProduto.param(QStringLiteral("ORDEM_PRODUCAO"))));
     q.setParam("id_item_tabela_pcp",
-               numeroOuNulo(t.Q_DetalhesProduto.param(QStringLiteral("ID_ITEM_TABELA_PCP"))));
-    q.setParam("id_parametro_lote", t.parametro_lote);
-    q.setParam("id_linha_producao", t.vLinhaProducao);
-    q.setParam("codigo_sif", QString::number(t.codigoSIF));
-    q.setParam("id_ordem_venda", numeroOuNulo(campoOuNulo(t.Q_DetalhesProduto, QStringLiteral("ID_ORDEM_VENDA"))));
-    q.setParam("data_abate", t.data_abate.isNull() ? sql::Value() : sql::Value(t.data_abate.toDateTime().datePart()));
-    q.setParam("peso_padrao_real", nuloQuandoZero(t.vPesoPadraoReal));
-    q.setParam("id_processo", nuloQuandoZero(t.vIdProcesso));
+               numeroOuNulo(e.Q_DetalhesProduto.param(QStringLiteral("ID_ITEM_TABELA_PCP"))));
+    q.setParam("id_parametro_lote", c.parametro_lote);
+    q.setParam("id_linha_producao", c.vLinhaProducao);
+    q.setParam("codigo_sif", QString::number(c.codigoSIF));
+    q.setParam("id_ordem_venda", numeroOuNulo(campoOuNulo(e.Q_DetalhesProduto, QStringLiteral("ID_ORDEM_VENDA"))));
+    q.setParam("data_abate", c.data_abate.isNull() ? sql::Value() : sql::Value(c.data_abate.toDateTime().datePart()));
+    q.setParam("peso_padrao_real", nuloQuandoZero(c.vPesoPadraoReal));
+    q.setParam("id_processo", nuloQuandoZero(c.vIdProcesso));
     q.exec();
 }
 
-double InserirProducaoCaixa(EstadoLeitura& t) {
+double InserirProducaoCaixa(ExecucaoLeitura& e, const Caixa& c) {
     Jornal j;
-    j.linha = t.vLinhaProducao;
-    j.preEtiqueta = sql::Value(t.FNumeroCaixa).toDouble();
-    j.loteEntrada = t.vIdLoteEntrada;
-    j.dataProducao = dataObrigatoria(t.data_producao, "data_producao");
-    j.stringPlc = t.FRetorno;
+    j.linha = c.vLinhaProducao;
+    j.preEtiqueta = sql::Value(c.FNumeroCaixa).toDouble();
+    j.loteEntrada = c.vIdLoteEntrada;
+    j.dataProducao = dataObrigatoria(c.data_producao, "data_producao");
+    j.stringPlc = c.FRetorno();
     j.mensagem = kMensagemCaixaGerada;
-    j.ordem = numeroOuNulo(textoOuNulo(t.numero_op));
-    return inserirJornal(t.Q_Aux, t.Q_InsereProducao_Automatica, j);
+    j.ordem = numeroOuNulo(textoOuNulo(c.numero_op));
+    return inserirJornal(e.Q_Aux, e.Q_InsereProducao_Automatica, j);
 }
 
-QString InserirProducaoErro(EstadoLeitura& t) {
+QString InserirProducaoErro(ExecucaoLeitura& e, const Caixa& c) {
     // A pre-label that does not exist is not named, so the row cannot point at a stranger's label.
-    Jornal j = jornalDeFalha(t, CodigoErro(t.vERRO) != 4);
-    j.linha = linhaOuDaJanela(t);
-    return sql::Value(inserirJornal(t.Q_Aux, t.Q_InsereProducao_Automatica, j)).toString();
+    Jornal j = jornalDeFalha(c, c.vERRO.codigo != 4);
+    j.linha = linhaOuDaJanela(e, c);
+    return sql::Value(inserirJornal(e.Q_Aux, e.Q_InsereProducao_Automatica, j)).toString();
 }
 
-void InserirProducaoErroGeral(EstadoLeitura& t, const QString& mensagem) {
-    t.vERRO = kErro9999;
-    Jornal j = jornalDeFalha(t, true);
-    j.linha = linhaOuDaJanela(t);
-    j.mensagem = t.vERRO + QStringLiteral("-") + mensagem;
-    inserirJornal(t.Q_Aux, t.Q_InsereProducao_Automatica, j);
+void InserirProducaoErroGeral(ExecucaoLeitura& e, Caixa& c, const QString& mensagem) {
+    c.vERRO = kErro9999.com(mensagem);
+    Jornal j = jornalDeFalha(c, true);
+    j.linha = linhaOuDaJanela(e, c);
+    inserirJornal(e.Q_Aux, e.Q_InsereProducao_Automatica, j);
 }
 
-void InserirProducaoFalhaEtiqueta(EstadoLeitura& t) {
-    t.vERRO = kErro9992;
-    inserirJornal(t.Q_Aux, t.Q_InsereProducao_Automatica, jornalDeFalha(t, true));
+void InserirProducaoFalhaEtiqueta(ExecucaoLeitura& e, Caixa& c) {
+    c.vERRO = kErro9992;
+    inserirJornal(e.Q_Aux, e.Q_InsereProducao_Automatica, jornalDeFalha(c, true));
 }
 
 void RegistrarErroPreparacao(int idLinhaProducao, const QString& mensagem) {

@@ -4,28 +4,29 @@
 // its own order; each raises on a database error and leaves what was already written.
 #include <QString>
 
-#include "station/EstadoLeitura.h"
+#include "station/Caixa.h"
+#include "station/ExecucaoLeitura.h"
 
 namespace station {
 
 // The journal message of a recorded box.
 inline const QString kMensagemCaixaGerada = QStringLiteral("Gerado Lote Entrada");
 
-// Box record, first half: its id (t.vIdLoteEntrada) and the movement species of production
-// (t.v_especieMovimento). Run before the box number is made.
-void PrepararLoteEntrada(EstadoLeitura& t);
+// Box record, first half: its id (c.vIdLoteEntrada) and the movement species of production
+// (c.v_especieMovimento). Run before the box number is made.
+void PrepararLoteEntrada(ExecucaoLeitura& e, Caixa& c);
 // Box record, second half: inserts the row with the id taken by PrepararLoteEntrada.
-void InserirLoteEntrada(EstadoLeitura& t, const QString& numeroCaixa);
+void InserirLoteEntrada(ExecucaoLeitura& e, const Caixa& c, const QString& numeroCaixa);
 
 // Journal row of a recorded box, linked to its box record; returns the row's id.
-double InserirProducaoCaixa(EstadoLeitura& t);
-// Journal row of a failed box (t.vERRO); returns its id as text, the number of the error label.
-QString InserirProducaoErro(EstadoLeitura& t);
+double InserirProducaoCaixa(ExecucaoLeitura& e, const Caixa& c);
+// Journal row of a failed box (c.vERRO); returns its id as text, the number of the error label.
+QString InserirProducaoErro(ExecucaoLeitura& e, const Caixa& c);
 // Journal row of an exception that ended the cycle: "ERROR_9999: Erro geral-<mensagem>". Sets
-// t.vERRO to ERROR_9999.
-void InserirProducaoErroGeral(EstadoLeitura& t, const QString& mensagem);
-// Journal row of a box whose label failed. Sets t.vERRO to ERROR_9992.
-void InserirProducaoFalhaEtiqueta(EstadoLeitura& t);
+// c.vERRO to ERROR_9999 with the message.
+void InserirProducaoErroGeral(ExecucaoLeitura& e, Caixa& c, const QString& mensagem);
+// Journal row of a box whose label failed. Sets c.vERRO to ERROR_9992.
+void InserirProducaoFalhaEtiqueta(ExecucaoLeitura& e, Caixa& c);
 
 // Journal row of a start that failed while the thread was being set up (no box, no thread yet).
 void RegistrarErroPreparacao(int idLinhaProducao, const QString& mensagem);

@@ -8,7 +8,7 @@
 
 #include "database/Korva.h"
 #include "sql/Error.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 
 namespace station {
 
@@ -17,9 +17,9 @@ namespace {
 double numero(const sql::Query& q, const char* coluna) { return q.field(QString::fromLatin1(coluna)).asFloat(); }
 
 // A date the lot rules cannot do without; a box without it is a general error, not a lot of day 0.
-platform::DateTime diaProducao(const EstadoLeitura& t) {
-    if (t.data_producao.isNull()) throw sql::Error(QStringLiteral("Data de produção da caixa não informada"));
-    return t.data_producao.toDateTime().datePart();
+platform::DateTime diaProducao(const Caixa& c) {
+    if (c.data_producao.isNull()) throw sql::Error(QStringLiteral("Data de produção da caixa não informada"));
+    return c.data_producao.toDateTime().datePart();
 }
 
 void executarAux(sql::Query& q, const QString& nome, std::initializer_list<std::pair<const char*, sql::Value>> params) {
@@ -60,21 +60,21 @@ void SeparacaoLote::sortearPosicoes(int quantidade, double limiteLote, double pe
     }
 }
 
-void SeparacaoLote::aplicar(EstadoLeitura& t) {
-    if (!t.vERRO.isEmpty()) return;
+void SeparacaoLote::aplicar(ExecucaoLeitura& e, Caixa& c) {
+    if (!c.vERRO.vazio()) return;
 
-    const double ordem = t.Q_DetalhesProduto.param(QStringLiteral("ORDEM_PRODUCAO")).toDouble();
-    const double sequencial = sql::Value(t.FSequencialProduto).toDouble();
-    const double peso = t.Peso_Gravar;
+    const double ordem = e.Q_DetalhesProduto.param(QStringLiteral("ORDEM_PRODUCAO")).toDouble();
+    const double sequencial = sql::Value(c.FSequencialProduto).toDouble();
+    const double peso = c.Peso_Gravar;
 
     // 1. The destination of the box's order item.
-    sql::Query& destino = t.Q_DestinoOP;
+    sql::Query& destino = e.Q_DestinoOP;
     destino.close();
     destino.setParam("id_tabela_pcp", ordem);
     destino.setParam("sequencial_produto", sequencial);
     destino.open();
     if (destino.eof() || numero(destino, "UTILIZA_SEPARACAO_LOTE") != 1) return;
-    const platform::DateTime dia = diaProducao(t);
+    const platform::DateTime dia = diaProducao(c);
     const double idDestino = numero(destino, "ID_DESTINO_ABATE");
     const double maximoKgLote = numero(destino, "QTDE_MAXIMA_KG_LOTE");
     const double tempoParada = numero(destino, "TEMPO_PARADA_LOTE");
@@ -88,7 +88,7 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
     const double pesoProduto = numero(destino, "PESO_LIQUIDO_PRODUTO");
 
     // 2. The newest lot of the product that day, its samples, and the newest box of this order.
-    sql::Query& lote = t.Q_LoteSeparacao;
+    sql::Query& lote = e.Q_LoteSeparacao;
     auto abrirLote = [&](double id) {
         lote.close();
         lote.setParam("id_lote_separacao", id);
@@ -100,13 +100,13 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
     const bool haLote = !lote.eof();
     const double idLoteAtual = haLote ? numero(lote, "ID_LOTE_SEPARACAO") : 0;
 
-    sql::Query& amostras = t.Q_PreEtiquetaQtdAmostra;
+    sql::Query& amostras = e.Q_PreEtiquetaQtdAmostra;
     amostras.close();
     amostras.setParam("id_lote_separacao", idLoteAtual);
     amostras.open();
     double qtdAmostras = amostras.eof() ? 0 : numero(amostras, "QTD_AMOSTRAS");
 
-    sql::Query& pre = t.Q_PreEtiqueta;
+    sql::Query& pre = e.Q_PreEtiqueta;
     auto abrirPre = [&](double idPreEtiqueta, double idOrdem) {
         pre.close();
         pre.setParam("SEQUENCIAL_PRODUTO", sequencial);
@@ -127,26 +127,26 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
     // 3. One lot per order: the order must have room, and no other order may be left half done.
     if (controlePorOp) {
         if (haLote && totalPeso + peso > quantidadeProduzir) {
-            t.vERRO = kErro0021;
+            c.vERRO = kErro0021;
             return;
         }
-        sql::Query& ativas = t.Q_BuscaOPAtiva;
+        sql::Query& ativas = e.Q_BuscaOPAtiva;
         ativas.close();
         ativas.setParam("sequencial_produto", sequencial);
-        ativas.setParam("id_linha_producao", t.vLinhaProducao);
+        ativas.setParam("id_linha_producao", c.vLinhaProducao);
         ativas.setParam("id_destino_abate", idDestino);
         ativas.setParam("data_producao", dia);
         ativas.open();
         for (ativas.first(); !ativas.eof(); ativas.next()) {
             if (numero(ativas, "ID_TABELA_PCP") == ordem && numero(ativas, "RESTANTE") - peso < 0) {
-                t.vERRO = kErro0021;
+                c.vERRO = kErro0021;
                 return;
             }
         }
         for (ativas.first(); !ativas.eof(); ativas.next()) {
             const double restante = numero(ativas, "RESTANTE");
             if (restante - media > 0 && numero(ativas, "PESO_LIQUIDO") > 0 && numero(ativas, "ID_TABELA_PCP") != ordem) {
-                t.vERRO = Erro0022(ativas.field("ID_TABELA_PCP").asString(), restante);
+                c.vERRO = Erro0022(ativas.field("ID_TABELA_PCP").asString(), restante);
                 return;
             }
         }
@@ -167,27 +167,27 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
         sequencia = static_cast<int>(ultimaSequencia) + 1;
         produzidoAntes = numero(lote, "PESO_PRODUZIDO");
         ultimaCaixa_ = totalPeso + peso + media > limiteAtual;
-        executarAux(t.Q_Aux, QStringLiteral("lote_separacao_atualizar"),
+        executarAux(e.Q_Aux, QStringLiteral("lote_separacao_atualizar"),
                     {{"peso", peso},
                      {"situacao", ultimaCaixa_ ? QStringLiteral("F") : QStringLiteral("A")},
                      {"id_lote_separacao", idLote}});
     } else {
         // 6. A new lot with the day's next sequence; the previous one is closed.
         if (haLote)
-            executarAux(t.Q_Aux, QStringLiteral("lote_separacao_fechar"), {{"id_lote_separacao", idLoteAtual}});
-        t.Q_Aux.close();
-        t.Q_Aux.setSql(textoSql(QStringLiteral("lote_separacao_maior_sequencia")));
-        t.Q_Aux.setParam("data_producao", dia);
-        t.Q_Aux.open();
-        const double sequenciaLote = numero(t.Q_Aux, "SEQUENCIA_LOTE") + 1;
-        t.Q_Aux.close();
+            executarAux(e.Q_Aux, QStringLiteral("lote_separacao_fechar"), {{"id_lote_separacao", idLoteAtual}});
+        e.Q_Aux.close();
+        e.Q_Aux.setSql(textoSql(QStringLiteral("lote_separacao_maior_sequencia")));
+        e.Q_Aux.setParam("data_producao", dia);
+        e.Q_Aux.open();
+        const double sequenciaLote = numero(e.Q_Aux, "SEQUENCIA_LOTE") + 1;
+        e.Q_Aux.close();
         idLote = database::ProximoSequencial(QStringLiteral("KORVA_PCP.SQ_LOTE_SEPARACAO"));
         const double limiteNovo = controlePorOp ? quantidadeProduzir : maximoKgLote;
-        sql::Query& insere = t.Q_InsereLoteSeparacao;
+        sql::Query& insere = e.Q_InsereLoteSeparacao;
         insere.close();
         insere.setParam("id_lote_separacao", idLote);
-        insere.setParam("codigo_empresa", t.vEmpresa);
-        insere.setParam("data_lote", t.data_producao.toDateTime());
+        insere.setParam("codigo_empresa", c.vEmpresa);
+        insere.setParam("data_lote", c.data_producao.toDateTime());
         insere.setParam("sequencial_produto", sequencial);
         insere.setParam("sequencia_lote", sequenciaLote);
         insere.setParam("peso_limite_lote", limiteNovo);
@@ -204,7 +204,7 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
     }
 
     // 7. Sample decision, starting from what the pre-label already holds.
-    const double idPreEtiqueta = sql::Value(t.FNumeroCaixa).toDouble();
+    const double idPreEtiqueta = sql::Value(c.FNumeroCaixa).toDouble();
     abrirPre(idPreEtiqueta, 0);
     const bool preNoLote = !pre.eof();
     QString amostra = QStringLiteral("N");
@@ -219,14 +219,14 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
             if (coletaAleatoria == 1)
                 eAmostra = std::find(posicoes_.begin(), posicoes_.end(), sequencia) != posicoes_.end();
             else
-                t.vERRO = kErro0018;
+                c.vERRO = kErro0018;
         }
         if (eAmostra) {
             amostra = QStringLiteral("S");
             amostraAutomatica = 1;
             dataSeparacao = agora;
             userSeparacao = database::UsuarioAtual();
-            t.vERRO = kErro0020;
+            c.vERRO = kErro0020;
         }
     }
 
@@ -237,11 +237,11 @@ void SeparacaoLote::aplicar(EstadoLeitura& t) {
     const int ultimaEtiquetaLote = faltamAmostras && ordemAberta && cabeNoLote ? 0 : 1;
 
     // 9. The weighing goes into the pre-label, sampled boxes included.
-    sql::Query& altera = t.Q_AlteraPreEtiqueta;
+    sql::Query& altera = e.Q_AlteraPreEtiqueta;
     altera.close();
     altera.setParam("peso_liquido", peso);
-    altera.setParam("tara", t.p_tara);
-    altera.setParam("pecas", sql::Value(t.FPecas).toDouble());
+    altera.setParam("tara", c.p_tara);
+    altera.setParam("pecas", sql::Value(c.FPecas).toDouble());
     altera.setParam("id_lote_separacao", idLote);
     altera.setParam("data_criacao", agora);
     altera.setParam("sequencia_etiqueta", sequencia);

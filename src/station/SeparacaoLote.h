@@ -6,7 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "station/EstadoLeitura.h"
+#include "station/Caixa.h"
+#include "station/ExecucaoLeitura.h"
 
 namespace station {
 
@@ -20,9 +21,9 @@ public:
     // A generator with a fixed seed, so a run can be repeated.
     static Sorteio sorteioComSemente(unsigned semente);
 
-    // Runs the lot and sampling rules for the current box while t.vERRO is empty; may set
+    // Runs the lot and sampling rules for the box while c.vERRO is empty; may set
     // ERROR_0018, 0020, 0021 or 0022. Database errors propagate.
-    void aplicar(EstadoLeitura& t);
+    void aplicar(ExecucaoLeitura& e, Caixa& c);
 
     // Box sequence numbers drawn as random samples of the newest lot this object opened.
     const std::vector<int>& posicoesAmostra() const { return posicoes_; }

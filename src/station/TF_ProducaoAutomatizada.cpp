@@ -28,7 +28,8 @@
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
 #include "sql/SqlText.h"
-#include "station/EstadoLeitura.h"
+#include "station/DespachoEtiqueta.h"
+#include "station/ExecucaoLeitura.h"
 #include "station/ListaCaixas.h"
 #include "station/MonitorEstacao.h"
 #include "station/TThreadLeitura.h"
@@ -296,7 +297,7 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio() {
     const bool pronto = !edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
                         !data().isNull();
     if (pronto) {
-        if (btnInicio->text() == kParar) {
+        if (executando()) {
             pintarPainel(kPainelExecutando);
         } else {
             pintarPainel(kPainelPronto);
@@ -335,8 +336,19 @@ void TF_ProducaoAutomatizada::reject() {
     QDialog::reject();
 }
 
+void TF_ProducaoAutomatizada::definirEstado(EstadoProcesso estado, bool asuan) {
+    estado_ = estado;
+    const bool rodando = estado == EstadoProcesso::Executando;
+    btnInicio->setText(rodando ? kParar : kIniciar);
+    if (rodando && asuan)
+        TimerThread.start();
+    else if (!rodando)
+        TimerThread.stop();
+    AtualizarBotaoInicio();
+}
+
 void TF_ProducaoAutomatizada::btnInicioClick() {
-    if (btnInicio->text() == kIniciar)
+    if (!executando())
         iniciarProcesso();
     else
         AlterarEstadoProcesso(0);
@@ -396,9 +408,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(int estado) {
         const sql::Value rendimento = t ? database::LerConfiguracao(QStringLiteral("utiliza_rendimento")) : sql::Value();
         vErroThread = false;
         edtprogresso->setText(kAguardandoPesagem);
-        btnInicio->setText(kParar);
-        pintarPainel(kPainelExecutando);
-        if (t && t->vEsteira == kAsuan) TimerThread.start();
+        definirEstado(EstadoProcesso::Executando, t && t->vEsteira == kAsuan);
         if (t) {
             t->LimparLeitura();
             t->utiliza_rendimento = rendimento.isNull() ? sql::Value(0) : rendimento;
@@ -413,9 +423,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(int estado) {
         return;
     }
     edtprogresso->setText(kParado);
-    btnInicio->setText(kIniciar);
-    pintarPainel(kPainelPronto);
-    if (t && t->vEsteira == kAsuan) TimerThread.stop();
+    definirEstado(EstadoProcesso::Parado, t && t->vEsteira == kAsuan);
     if (t) {
         if (!t->terminated()) {
             t->DesconectarThread();
@@ -425,7 +433,6 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(int estado) {
     }
     DBLookupComboBox1->setEnabled(true);
     cxDateEdit1->setEnabled(true);
-    AtualizarBotaoInicio();
 }
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* thread) {
@@ -507,7 +514,7 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
 }
 
 void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
-    ImprimirTabelaErros(ppRListError, ReportDevice::Screen, this);
+    dialogs::ImprimirTabelaErros(ppRListError, dialogs::ReportDevice::Screen, this);
 }
 
 bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, const QString& numeroCaixa, double idioma) {
@@ -530,24 +537,7 @@ bool TF_ProducaoAutomatizada::ImpressaoErroDe(const ContextoEstacao& contexto, i
     // The job runs its screen steps on the main thread: awaited there it could never end.
     if (platform::isMainThread()) return false;
     try {
-        labels::TEtiqueta etq;
-        etq.portaImpressora = contexto.parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")).trimmed();
-        etq.usaSpoolImpressora = true;
-        etq.idLayoutImpressao = contexto.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
-        etq.codigoEmpresa = database::EmpresaAtual();
-        etq.idIdioma = idioma != 0 ? idioma : 14.0;
-        etq.qtdEtiquetas = qtd;
-        etq.numeroCaixa = numeroCaixa;
-        etq.dataBaseName = QStringLiteral("data_base");
-        etq.nomeTerminal = contexto.estacao;
-        etq.idLayoutImpressaoSecundaria = 0;
-        etq.imprimeTesteira = true;
-        etq.geraLoteEntrada = false;
-        etq.validaTesteira = false;
-        etq.atualizaPrateleira = false;
-        etq.validaPeso = false;
-        etq.validaPcPrdRastreabilidade = false;
-        etq.atualizaLoteAbate = 0;
+        const labels::TEtiqueta etq = RegistroEtiquetaErro(contexto, qtd, numeroCaixa, idioma);
         const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false, passosEtiqueta);
         job->aguardarTermino();
         return job->processoTerminado();
@@ -577,8 +567,6 @@ QDate TF_ProducaoAutomatizada::data() const {
     const QDate d = cxDateEdit1->date();
     return d == cxDateEdit1->minimumDate() ? QDate() : d;
 }
-
-bool TF_ProducaoAutomatizada::executando() const { return btnInicio->text() == kParar; }
 
 TThreadLeitura* TF_ProducaoAutomatizada::threadLeitura() const { return atual_.thread.get(); }
 

@@ -13,7 +13,7 @@
 
 #include "sql/Query.h"
 #include "station/ContextoEstacao.h"
-#include "station/ErrorTableReport.h"
+#include "dialogs/ErrorTableReport.h"
 
 class QComboBox;
 class QDateEdit;
@@ -41,6 +41,9 @@ inline const QString kParar = QStringLiteral("Parar");
 inline const QString kAguardandoIniciar = QStringLiteral("Aguardando iniciar o processo...");
 inline const QString kAguardandoPesagem = QStringLiteral("Aguardando a pesagem...");
 
+// Whether the window's process runs; caption, colours and the restart timer follow from it.
+enum class EstadoProcesso { Parado, Executando };
+
 // Colours of the start panel.
 inline const QColor kPainelParado(128, 128, 128);
 inline const QColor kPainelPronto(0, 128, 0);
@@ -57,7 +60,7 @@ public:
     // The window's statements (their texts sit beside this code as data).
     sql::Query Q_Empresa, Q_Processo, Q_Parametros, Q_ParametrosProducao, Q_ValidaTodasLinhasAplipack,
         Q_ValidaTodasLinhasTorfresma, MainTable;
-    ErrorTableReport ppRListError;  // holds Q_ListError
+    dialogs::ErrorTableReport ppRListError;  // holds Q_ListError
 
     // What the device events fill and the reader thread takes.
     CaixasCorreio correio;
@@ -85,7 +88,8 @@ public:
     bool selecionarLinha(int idLinhaProducao);  // false when the line is not in the list
     void definirData(const QDate& data);  // a null date empties the field
     QDate data() const;
-    bool executando() const;
+    bool executando() const { return estado_ == EstadoProcesso::Executando; }
+    EstadoProcesso estado() const { return estado_; }
     // The current reader thread (none once its end has been handled).
     TThreadLeitura* threadLeitura() const;
     ListaCaixas* listaCaixas() const { return lista_; }
@@ -111,6 +115,9 @@ private:
 
     void montarTela();
     void pintarPainel(const QColor& cor);
+    // The one place the run state changes: the button's caption, the panel's colour and the
+    // PLC line's restart timer follow it.
+    void definirEstado(EstadoProcesso estado, bool asuan);
     void edtprogressoChange(const QString& texto);
     void iniciarProcesso();
     std::unique_ptr<ContextoEstacao> criarContexto();
@@ -132,6 +139,7 @@ private:
     ListaCaixas* lista_ = nullptr;
     MonitorEstacao* monitor_ = nullptr;
 
+    EstadoProcesso estado_ = EstadoProcesso::Parado;
     Execucao atual_;  // the current reader thread, if any
     std::vector<Execucao> encerrando_;  // stopped threads still finishing their box
     std::shared_ptr<QPointer<TF_ProducaoAutomatizada>> vivo_;  // read on the main thread only

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "platform/Thread.h"
-#include "station/EstadoLeitura.h"
+#include "station/Caixa.h"
+#include "station/ExecucaoLeitura.h"
 #include "station/FonteLeitura.h"
 #include "station/SeparacaoLote.h"
 
 namespace station {
 
-class TThreadLeitura : public platform::Thread, public EstadoLeitura {
+class TThreadLeitura : public platform::Thread, public ExecucaoLeitura {
 public:
     // On the main thread: copies the supplier and the error-label choice of the selected line,
     // builds the statements and brings up the line's devices, created as children of
@@ -27,19 +28,20 @@ public:
     // Main thread: releases the devices of the supplier (the operator stopped the process).
     void DesconectarThread();
 
-    // One turn of the cycle: one box, or nothing when the source had nothing new. Exceptions
-    // are the cycle's general errors (execute() handles them).
-    void turno();
+    // One turn of the cycle on a new box: one box, or nothing when the source had nothing new.
+    // Returns the box as it ended. An exception is the cycle's general error: it is recorded
+    // against the box and the station is told to stop before it is rethrown.
+    Caixa turno();
 
 protected:
     void execute() override;
 
 private:
     void prepararParametros();
-    void lerCaixa();
-    void gravarCaixa();
-    void gravarFalha();
-    void erroGeral(const QString& mensagem);
+    void lerCaixa(Caixa& c);
+    void gravarCaixa(Caixa& c);
+    void gravarFalha(Caixa& c);
+    void erroGeral(Caixa& c, const QString& mensagem);
     void fimDoCiclo();
     void Aguardando();
     void Sincronizar();

@@ -23,7 +23,7 @@ RegistroConsulta primeiraLinhaDoFornecedor(const QString& fornecedor) {
 
 }  // namespace
 
-std::shared_ptr<FonteLeitura> VerificarPerifericos(EstadoLeitura& t, QObject* dono) {
+std::shared_ptr<FonteLeitura> VerificarPerifericos(ExecucaoLeitura& t, QObject* dono) {
     t.Q_LinhaProducao.close();
     t.Q_LinhaProducao.setParam("id_linha_producao", t.janela.linha.real("ID_LINHA_PRODUCAO"));
     t.Q_LinhaProducao.open();

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <memory>
 
-#include "station/EstadoLeitura.h"
+#include "station/ExecucaoLeitura.h"
 #include "station/FonteLeitura.h"
 
 namespace station {
@@ -12,6 +12,6 @@ namespace station {
 // Window's thread. Reopens t.Q_LinhaProducao for the selected line and may change t.vEsteira
 // (the "TODAS" choice). Throws platform::SilentAbort after telling the operator when the start
 // must not go on.
-std::shared_ptr<FonteLeitura> VerificarPerifericos(EstadoLeitura& t, QObject* dono);
+std::shared_ptr<FonteLeitura> VerificarPerifericos(ExecucaoLeitura& t, QObject* dono);
 
 }  // namespace station

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "station/ChecagemCaixa.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/OrdemProducao.h"
 #include "support/EstacaoFixture.h"
 
@@ -13,21 +13,19 @@ class ChecagemCaixaTest : public EstacaoFixture {
 protected:
     // A box of line 1 through the order lookup, as the cycle hands it to the checks.
     void carregar(const QString& produto, const QString& pecas, double pesoBruto) {
-        t->LimparLeitura();
-        t->vLinhaProducao = 1;
-        t->vEmpresa = 1;
-        t->Operacao = t->v_origem = "D";
-        t->Origem = "P";
-        t->FCodigoProduto = produto;
-        t->FPecas = pecas;
-        t->vERRO.clear();
-        t->vPesoPadraoReal = 0;
+        caixa = station::Caixa{};
+        caixa.vLinhaProducao = 1;
+        caixa.vEmpresa = 1;
+        caixa.Operacao = caixa.v_origem = "D";
+        caixa.Origem = "P";
+        caixa.FCodigoProduto = produto;
+        caixa.FPecas = pecas;
         t->Q_LinhaProducao.close();
         t->Q_LinhaProducao.setParam("id_linha_producao", 1);
         t->Q_LinhaProducao.open();
-        station::CarregarDetalhesProduto(*t, produto);
-        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
-        t->Peso_Gravar = pesoBruto;
+        station::CarregarDetalhesProduto(*t, caixa, produto);
+        ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+        caixa.Peso_Gravar = pesoBruto;
     }
     void caixaProduzida(int id, int item, double peso, int producao = 1) {
         plant.exec("insert into korva_pcp.lote_entrada (id_lote_entrada, id_item_tabela_pcp, peso, producao) "
@@ -70,18 +68,18 @@ TEST_F(ChecagemCaixaTest, PiecesAndNetWeight) {
         plant.exec("begin transaction");
         for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
         carregar("10101", c.pecas, c.bruto);
-        station::ChecarCaixa(*t);
-        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
-        EXPECT_NEAR(t->Peso_Gravar, c.liquido, 1e-9);
-        EXPECT_EQ(t->vPesoPadraoReal, 0);
+        station::ChecarCaixa(*t, caixa);
+        EXPECT_EQ(caixa.vERRO.texto().left(10), QString(c.erro));
+        EXPECT_NEAR(caixa.Peso_Gravar, c.liquido, 1e-9);
+        EXPECT_EQ(caixa.vPesoPadraoReal, 0);
         plant.exec("rollback");
     }
 }
 
 TEST_F(ChecagemCaixaTest, PieceTextThatIsNoNumberIsAGeneralError) {
     carregar("10101", "01", 21.5);
-    t->FPecas = "1A";
-    EXPECT_ANY_THROW(station::ChecarCaixa(*t));
+    caixa.FPecas = "1A";
+    EXPECT_ANY_THROW(station::ChecarCaixa(*t, caixa));
 }
 
 // Product 10103 at its standard weight 10 kg, accepted from 9.8 to 10.3 kg net; the item's own
@@ -97,13 +95,13 @@ TEST_F(ChecagemCaixaTest, StandardWeightReplacesTheWeighedOne) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.liquido);
         carregar("10103", "01", 0);
-        t->Peso_Gravar = c.liquido + t->p_tara;
-        station::ChecarCaixa(*t);
-        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
-        EXPECT_NEAR(t->Peso_Gravar, c.gravado, 1e-9);
-        EXPECT_NEAR(t->vPesoPadraoReal, c.liquido, 1e-9);
-        EXPECT_NEAR(t->pesopadraoMinimo, 9.8, 1e-9);
-        EXPECT_NEAR(t->pesopadraoMaximo, 10.3, 1e-9);
+        caixa.Peso_Gravar = c.liquido + caixa.p_tara;
+        station::ChecarCaixa(*t, caixa);
+        EXPECT_EQ(caixa.vERRO.texto().left(10), QString(c.erro));
+        EXPECT_NEAR(caixa.Peso_Gravar, c.gravado, 1e-9);
+        EXPECT_NEAR(caixa.vPesoPadraoReal, c.liquido, 1e-9);
+        EXPECT_NEAR(caixa.pesopadraoMinimo, 9.8, 1e-9);
+        EXPECT_NEAR(caixa.pesopadraoMaximo, 10.3, 1e-9);
     }
 }
 
@@ -128,18 +126,18 @@ TEST_F(ChecagemCaixaTest, RemainingTraceablePieces) {
         plant.exec("begin transaction");
         for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
         carregar("10101", c.pecas, 21.5);
-        station::ChecarCaixa(*t);
-        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
+        station::ChecarCaixa(*t, caixa);
+        EXPECT_EQ(caixa.vERRO.texto().left(10), QString(c.erro));
         plant.exec("rollback");
     }
 }
 
 TEST_F(ChecagemCaixaTest, FirstErrorWins) {
     carregar("10101", "01", 21.5);
-    t->vERRO = station::kErro0005;
-    station::ChecarCaixa(*t);
-    EXPECT_EQ(t->vERRO, station::kErro0005);
-    EXPECT_EQ(t->Peso_Gravar, 21.5);
+    caixa.vERRO = station::kErro0005;
+    station::ChecarCaixa(*t, caixa);
+    EXPECT_EQ(caixa.vERRO, station::kErro0005);
+    EXPECT_EQ(caixa.Peso_Gravar, 21.5);
 }
 
 // The demo's boxes of line 1 pass with the demo scale's 21.5 kg, for every product and up to
@@ -149,9 +147,9 @@ TEST_F(ChecagemCaixaTest, DemoBoxesOfLineOnePass) {
         for (const char* pecas : {"01", "03", "40"}) {
             SCOPED_TRACE(std::string(produto) + " " + pecas);
             carregar(produto, pecas, 21.5);
-            EXPECT_TRUE(t->utilizaControlePC);
-            station::ChecarCaixa(*t);
-            EXPECT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
+            EXPECT_TRUE(caixa.utilizaControlePC);
+            station::ChecarCaixa(*t, caixa);
+            EXPECT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
         }
     }
 }
@@ -181,7 +179,7 @@ TEST_F(ChecagemCaixaTest, ItemClosesWhenItsPlanIsMet) {
         caixaProduzida(id++, 11, 500, 0);  // not a production box
         caixaProduzida(id++, 12, 500);  // another item
         carregar("10101", "01", 21.5);
-        station::VerificaQuantidadeProduzida(*t);
+        station::VerificaQuantidadeProduzida(*t, caixa);
         EXPECT_EQ(situacao(11), c.fechado ? "C" : "A");
         EXPECT_EQ(situacao(12), "A");
         plant.exec("rollback");

@@ -7,7 +7,7 @@
 #include <functional>
 #include <future>
 
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/TThreadLeitura.h"
 #include "support/EstacaoFixture.h"
@@ -31,7 +31,7 @@ protected:
     }
 
     // One turn of the cycle on a worker thread, with the main thread serving the label job.
-    void turno(const QString& l, const QString& erroDaFonte = {}) {
+    void turno(const QString& l, const station::ErroCaixa& erroDaFonte = {}) {
         fonte->adicionar(l, erroDaFonte);
         runOnWorker([&] { thread->turno(); });
     }
@@ -86,7 +86,7 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         const char* what;
         const char* preparo;
         QString leitura;
-        QString erro;
+        station::ErroCaixa erro;
         qint64 preEtiqueta;  // recorded with the row; -1: none
     } casos[] = {
         // The pre-label is not taken apart before the product code passed.
@@ -106,7 +106,7 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         {"zero weight", "", leitura(10101, 100013, 1, "0g"), station::kErro0002, 100013},
         {"weight that is no number", "", leitura(10101, 100016, 1, "2x5g"), station::kErro0002, 100016},
         {"reader code of the wrong length", "", "00000000000000000000000000000g",
-         station::kErro0019 + ": 000010101000010001R1001", -1},
+         station::kErro0019.com("000010101000010001R1001"), -1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
@@ -114,10 +114,10 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         const int antes = linhasDiario();
         const int etiquetasAntes = etiquetasErro().size();
         // The reading's own errors come from the source with it.
-        turno(c.leitura, c.erro.startsWith("ERROR_0019") ? c.erro : QString());
+        turno(c.leitura, c.erro.codigo == 19 ? c.erro : station::ErroCaixa{});
         EXPECT_EQ(linhasDiario(), antes + 1);
         const Linha l = ultimaLinha();
-        EXPECT_EQ(l.mensagem, c.erro);
+        EXPECT_EQ(l.mensagem, c.erro.texto());
         EXPECT_EQ(l.stringPlc, c.leitura);
         if (c.preEtiqueta < 0) {
             EXPECT_TRUE(l.preEtiqueta.isNull());
@@ -128,7 +128,7 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         // Line 1 asks for an error label; it carries the journal row's id.
         ASSERT_EQ(etiquetasErro().size(), etiquetasAntes + 1);
         EXPECT_EQ(etiquetasErro().back(), sql::numberToText(l.id));
-        EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro);
+        EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro.texto());
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(CicloTest, AGoodBoxIsRecordedLinkedToItsJournalRowAndLabelled) {
     EXPECT_TRUE(etiquetasErro().isEmpty());
     // The same pre-label again is a used box.
     turno(leitura(10101, 100001, 1, "21000g"));
-    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0005);
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0005.texto());
 }
 
 TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
@@ -175,7 +175,7 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
         const char* what;
         std::function<void()> preparo;
         QString leitura;
-        QString erro;
+        station::ErroCaixa erro;
         int linhas;  // journal rows the box leaves
     } casos[] = {
         {"product without an order on the line", {}, leitura(10301, 100101, 1, "21000g"), station::kErro0006, 1},
@@ -241,16 +241,16 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
         const int antes = linhasDiario();
         turno(c.leitura);
         EXPECT_EQ(linhasDiario(), antes + c.linhas);
-        EXPECT_EQ(ultimaLinha().mensagem, c.erro);
-        EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro);
-        EXPECT_EQ(corNaLista(c.erro), station::kCorErroGeral);
+        EXPECT_EQ(ultimaLinha().mensagem, c.erro.texto());
+        EXPECT_EQ(fonte->respostas.back(), "400: " + c.erro.texto());
+        EXPECT_EQ(corNaLista(c.erro.texto()), station::kCorErroGeral);
     }
 }
 
 TEST_F(CicloTest, AnErrorLabelIsPrintedOnlyWhenTheBoxLineAsksForOne) {
     plant.exec("update korva_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
     turno(leitura(10101, 100001, 1, "0g"));
-    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0002);
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0002.texto());
     EXPECT_TRUE(etiquetasErro().isEmpty());
 }
 
@@ -260,10 +260,10 @@ TEST_F(CicloTest, AConversionErrorStopsTheStationWithAGeneralErrorRow) {
     ASSERT_EQ(fim.wait_for(kTestWaitBound), std::future_status::ready) << "the cycle did not end";
     thread->join();
     const Linha l = ultimaLinha();
-    EXPECT_TRUE(l.mensagem.startsWith(station::kErro9999 + "-")) << qPrintable(l.mensagem);
+    EXPECT_TRUE(l.mensagem.startsWith(station::kErro9999.texto() + "-")) << qPrintable(l.mensagem);
     EXPECT_TRUE(erroThread.load());
     ASSERT_FALSE(fonte->respostas.isEmpty());
-    EXPECT_TRUE(fonte->respostas.back().startsWith("500: " + station::kErro9999 + "-"));
+    EXPECT_TRUE(fonte->respostas.back().startsWith("500: " + station::kErro9999.texto() + "-"));
     EXPECT_TRUE(log().contains("Finally do execute \"Terminate\""));
 }
 

@@ -3,7 +3,7 @@
 // without pieces, and a PLC that stops answering and comes back.
 #include <gtest/gtest.h>
 
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "support/EstacaoEmExecucao.h"
 #include "support/ServidorModbus.h"
 
@@ -48,13 +48,13 @@ TEST_F(EstacaoAsuanTest, BoxesComeThroughTheFlagsAndAPlcThatStopsAnsweringIsSurv
     // A box without pieces.
     ASSERT_TRUE(entregar("0000102020000104505R1000%21500g"));
     ASSERT_TRUE(esperarLinhas(2));
-    EXPECT_EQ(mensagens().value(1), station::kErro0010);
+    EXPECT_EQ(mensagens().value(1), station::kErro0010.texto());
 
     // The PLC goes silent: the flag cannot be read; the station records it and keeps polling.
     ASSERT_TRUE(esperar([&] { return plc.registrador(kPronto) == 1; }));
     plc.silenciar(true);
     ASSERT_TRUE(esperarLinhas(3));
-    EXPECT_EQ(mensagens().value(2), station::kErro9996);
+    EXPECT_EQ(mensagens().value(2), station::kErro9996.texto());
     plc.silenciar(false);
     const int antes = static_cast<int>(mensagens().size());
     ASSERT_TRUE(entregar("0000102020000104508R1001%21500g"));

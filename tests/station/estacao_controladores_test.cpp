@@ -7,7 +7,7 @@
 #include <QTcpSocket>
 
 #include "platform/AnsiCodec.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/FonteTorfresma.h"
 #include "support/EstacaoEmExecucao.h"
 
@@ -55,7 +55,7 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     c->write("NO LEIDO\r\nNO LEIDO\r\n");
     c->write(caixaAplipack("0999999", "20.00"));
     ASSERT_TRUE(esperarLinhas(3));
-    EXPECT_EQ(mensagens().mid(1), (QStringList{station::kErro0023, station::kErro0004}));
+    EXPECT_EQ(mensagens().mid(1), (QStringList{station::kErro0023.texto(), station::kErro0004.texto()}));
 
     // The controller restarts: the station comes back by itself and goes on.
     c->abort();
@@ -118,11 +118,11 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     // Sent twice: taken once, answered once; the next box's answer is its own.
     c->write("0000101020000103001R1001%21500g\r\n");
     c->write("ERRO2\r\n");
-    EXPECT_EQ(resposta(*c), "400: " + station::kErro0025);
-    EXPECT_EQ(mensagens(), (QStringList{"Gerado Lote Entrada", station::kErro0025}));
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0025.texto());
+    EXPECT_EQ(mensagens(), (QStringList{"Gerado Lote Entrada", station::kErro0025.texto()}));
     // The controller's other faults.
     const std::pair<const char*, QString> falhas[] = {
-        {"ERRO1", station::kErro0024}, {"ERRO3", station::kErro0026}, {"ERRO4", station::kErro0027}};
+        {"ERRO1", station::kErro0024.texto()}, {"ERRO3", station::kErro0026.texto()}, {"ERRO4", station::kErro0027.texto()}};
     for (const auto& [texto, erro] : falhas) {
         c->write(QByteArray(texto) + "\r\n");
         EXPECT_EQ(resposta(*c), "400: " + erro) << texto;
@@ -132,7 +132,7 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     const QByteArray ruido(1 << 20, 'x');
     c->write(ruido);
     c->write("\r\n0000101020000999999R1001%21500g\r\n");
-    EXPECT_EQ(resposta(*c), "400: " + station::kErro0004);
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0004.texto());
 
     // A peer other than the line's controller host is refused.
     QTcpSocket estranho;
@@ -143,14 +143,14 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     // A product code that is no number ends the cycle: the controller hears why.
     c->write("00000ABCD0000103003R1001%21500g\r\n");
     const QString r = resposta(*c);
-    EXPECT_TRUE(r.startsWith("500: " + station::kErro9999 + "-")) << r.toStdString();
+    EXPECT_TRUE(r.startsWith("500: " + station::kErro9999.texto() + "-")) << r.toStdString();
     ASSERT_EQ(terminou.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(linhasDiario(), 7);
 }
 
 TEST_F(EstacaoTorfresmaTest, AnAnswerWithNoControllerConnectedIsLoggedAndDropped) {
     auto fonte = station::FonteTorfresma::configurar(*t, &dono, QString(), 0);
-    fonte->responder(*t, QStringLiteral("200: Transação OK"));
+    fonte->responder(*t, station::Desfecho{station::Desfecho::Tipo::Gravada, {}});
     ASSERT_TRUE(esperar([&] { return log().join('\n').contains("Resposta não enviada"); }));
     EXPECT_TRUE(log().contains("Resposta não enviada, nenhum controlador conectado: 200: Transação OK"));
     fonte->DesconectarThread();

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <memory>
 
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "support/EstacaoEmExecucao.h"
 #include "support/PseudoTerminal.h"
 
@@ -72,7 +72,7 @@ TEST_F(EstacaoSerialTest, BoxesFromTheReaderAndTheScaleAreRecordedLabelledAndThe
     // The next reading of a pre-label that does not exist fails, and the station goes on.
     com2->send("0000101010000999999R10010\r");
     ASSERT_TRUE(esperarLinhas(2));
-    EXPECT_EQ(ultimaMensagem(), station::kErro0004);
+    EXPECT_EQ(ultimaMensagem(), station::kErro0004.texto());
     EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
 }
 

@@ -1,4 +1,4 @@
-// The reader thread's per-box reset and its statements on the demo plant.
+// The reader thread's run on the demo plant: what a new box starts from, and its statements.
 #include <gtest/gtest.h>
 
 #include "support/EstacaoFixture.h"
@@ -7,22 +7,12 @@ namespace {
 
 using EstadoLeituraTest = EstacaoFixture;
 
-TEST_F(EstadoLeituraTest, LimparLeituraResetsTheBoxButKeepsThePreviousReading) {
-    t->FRetorno = "000000001";
+TEST_F(EstadoLeituraTest, LimparLeituraEmptiesTheSerialMailboxesButKeepsThePreviousReading) {
     t->FStringAnterior = "anterior";
-    t->vERRO = "ERROR_0002: x";
-    t->numero_op = "5";
-    t->vIdLoteEntrada = 7;
-    t->data_producao = sql::Value(1.0);
     correio.vRetornoComPortLeitor.set("codigo");
     correio.vRetornoComPortBalanca.set("quadro");
     correio.vRetornossClientBalanca.set("rede");
     t->LimparLeitura();
-    EXPECT_TRUE(t->FRetorno.isEmpty());
-    EXPECT_TRUE(t->vERRO.isEmpty());
-    EXPECT_TRUE(t->numero_op.isEmpty());
-    EXPECT_EQ(t->vIdLoteEntrada, 0);
-    EXPECT_TRUE(t->data_producao.isNull());
     EXPECT_EQ(t->FStringAnterior, "anterior");
     EXPECT_FALSE(correio.vRetornoComPortLeitor.hasValue());
     EXPECT_FALSE(correio.vRetornoComPortBalanca.hasValue());

@@ -10,7 +10,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/FonteAsuan.h"
 #include "support/EstacaoFixture.h"
 #include "support/TempDir.h"
@@ -120,17 +120,19 @@ TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIs
     EXPECT_EQ(plc_.itens[33], "100[31]");
 
     // Flag down: nothing read beyond the flag.
-    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), QString());
+    const station::Leitura nada = f->GetValue(*t, parar_.get_token(), {});
+    EXPECT_TRUE(nada.vazia());
     EXPECT_EQ(plc_.leituras, 1);
-    EXPECT_TRUE(t->vERRO.isEmpty());
+    EXPECT_TRUE(nada.erro.vazio());
 
     porCaixa("0000101030000104501R1001%21500g");
-    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), "0000101030000104501R1001%21500g");
+    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}).texto, "0000101030000104501R1001%21500g");
     EXPECT_EQ(plc_.leituras, 1 + 1 + 32);
     // The same string again (the PLC has not moved on) is not a new box.
     t->FStringAnterior = "0000101030000104501R1001%21500g";
-    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), QString());
-    EXPECT_TRUE(t->vERRO.isEmpty());
+    const station::Leitura repetida = f->GetValue(*t, parar_.get_token(), {});
+    EXPECT_TRUE(repetida.vazia());
+    EXPECT_TRUE(repetida.erro.vazio());
 
     // The window raises the ready flag while it waits, lowers both when it takes the box.
     f->aoAguardar();
@@ -144,8 +146,9 @@ TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIs
     f->DesconectarThread();
     EXPECT_EQ(plc_.escritas.back(), (std::pair<std::string, std::string>{"10", "0"}));
     EXPECT_FALSE(plc_.conectado);
-    EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}), QString());
-    EXPECT_TRUE(t->vERRO.isEmpty());
+    const station::Leitura parada = f->GetValue(*t, parar_.get_token(), {});
+    EXPECT_TRUE(parada.vazia());
+    EXPECT_TRUE(parada.erro.vazio());
 }
 
 TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
@@ -164,7 +167,7 @@ TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
         const char* nome;
         std::vector<std::string> falhas;
         std::string dado0;
-        QString erro;
+        station::ErroCaixa erro;
     };
     const Caso casos[] = {
         {"data flag unreadable", {"11"}, "48", station::kErro9996},
@@ -181,10 +184,9 @@ TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
         }
         // No wait after a failure here: the stop is already requested for the next look.
         std::stop_source parar;
-        f->GetValue(*t, parar.get_token(), {});
-        EXPECT_EQ(t->vERRO, c.erro) << c.nome;
+        EXPECT_EQ(f->GetValue(*t, parar.get_token(), {}).erro, c.erro) << c.nome;
         parar.request_stop();
-        EXPECT_EQ(f->GetValue(*t, parar.get_token(), {}), QString()) << c.nome;
+        EXPECT_TRUE(f->GetValue(*t, parar.get_token(), {}).vazia()) << c.nome;
     }
 }
 
@@ -197,9 +199,9 @@ TEST_F(FonteAsuanTest, SetUpFailuresAreRecordedAndCancelTheStart) {
     };
     const Caso casos[] = {
         {"server unreachable", [](PlcFalso& p) { p.conecta = false; }, {}, true},
-        {"ready flag refused", [](PlcFalso& p) { p.recusados = {"10"}; }, {station::kErro9996}, false},
+        {"ready flag refused", [](PlcFalso& p) { p.recusados = {"10"}; }, {station::kErro9996.texto()}, false},
         {"a data item refused", [](PlcFalso& p) { p.recusados = {"100[7]"}; },
-         {station::kErro9996, station::kErro9993}, false},
+         {station::kErro9996.texto(), station::kErro9993.texto()}, false},
     };
     for (const Caso& c : casos) {
         plant.exec("delete from korva_pcp.producao_automatica");
@@ -221,7 +223,7 @@ TEST_F(FonteAsuanTest, SetUpFailuresAreRecordedAndCancelTheStart) {
         }
         EXPECT_EQ(mensagens(), c.diario) << c.nome;
         const auto avisos = platform::recordedMessages();
-        EXPECT_EQ(!avisos.empty() && avisos.back().text == station::kErro9995, c.aviso) << c.nome;
+        EXPECT_EQ(!avisos.empty() && avisos.back().text == station::kErro9995.texto(), c.aviso) << c.nome;
     }
 }
 
@@ -231,9 +233,9 @@ TEST_F(FonteAsuanTest, AMissingLibraryIsRecordedAsError9994) {
         FonteAsuan::configurar(*t, vazia.path("."));
         ADD_FAILURE() << "the start went on without the library";
     } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), station::kErro9994);
+        EXPECT_EQ(QString::fromUtf8(e.what()), station::kErro9994.texto());
     }
-    EXPECT_EQ(mensagens(), QStringList{station::kErro9994});
+    EXPECT_EQ(mensagens(), QStringList{station::kErro9994.texto()});
     EXPECT_TRUE(log().join('\n').contains("Ocorreu uma falha na carga da biblioteca dinâmica \"WTClient.so\"!"));
 }
 

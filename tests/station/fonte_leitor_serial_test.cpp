@@ -12,7 +12,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/MessageService.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/FonteLeitorSerial.h"
 #include "support/AmbienteSerial.h"
 #include "support/EstacaoFixture.h"
@@ -55,9 +55,9 @@ protected:
         fonte = station::FonteLeitorSerial::configurar(*t, dono.get());
     }
     // The reader sends a code; GetValue takes it on a worker while this thread serves the devices.
-    QString ler(const QByteArray& codigo) {
+    station::Leitura ler(const QByteArray& codigo) {
         com2->send(codigo + "\r");
-        QString leitura;
+        station::Leitura leitura;
         runOnWorker([&] { leitura = fonte->GetValue(*t, {}, [this] { ++sincronizados; }); });
         return leitura;
     }
@@ -101,12 +101,12 @@ TEST_F(FonteLeitorSerialTest, ReaderCodeAndWeighingGiveTheReadingOrTheBoxError) 
         QByteArray quadro;  // what the scale keeps sending; empty: a silent scale
         QByteArray codigo;
         QString leitura;
-        QString erro;
+        station::ErroCaixa erro;
         bool pesou;
     } casos[] = {
-        {"a good box", "ST,0021500kg", kCodigo.toLatin1(), kCodigo + "21500g", "", true},
+        {"a good box", "ST,0021500kg", kCodigo.toLatin1(), kCodigo + "21500g", {}, true},
         {"a code one character short", "ST,0021500kg", kCodigo.left(24).toLatin1(), station::kLeituraZerada,
-         station::kErro0019 + ": " + kCodigo.left(24), false},
+         station::kErro0019.com(kCodigo.left(24)), false},
         {"a pre-label that does not exist", "ST,0021500kg", "0000101010000999999R10010", "0000101010000999999R10010",
          station::kErro0004, false},
         {"a silent scale", "", kCodigo.toLatin1(), kCodigo, station::kErro0002, true},
@@ -116,9 +116,9 @@ TEST_F(FonteLeitorSerialTest, ReaderCodeAndWeighingGiveTheReadingOrTheBoxError) 
         balanca(c.quadro);
         configurar();
         sincronizados = 0;
-        const QString leitura = ler(c.codigo);
-        EXPECT_EQ(leitura, c.leitura);
-        EXPECT_EQ(t->vERRO, c.erro);
+        const station::Leitura leitura = ler(c.codigo);
+        EXPECT_EQ(leitura.texto, c.leitura);
+        EXPECT_EQ(leitura.erro.texto(), c.erro.texto());
         // The window is told "reading weight" only when a weighing starts.
         EXPECT_EQ(sincronizados, c.pesou ? 1 : 0);
         fonte.reset();
@@ -151,8 +151,9 @@ TEST_F(FonteLeitorSerialTest, ANetworkScalesChunksAreAssembledIntoTheBoxWeight) 
     configurar();
     ASSERT_NE(fonte->ssClientBalanca(), nullptr);
     EXPECT_EQ(fonte->parametroPeriferico().balancaComunicacao, "I");
-    EXPECT_EQ(ler(kCodigo.toLatin1()), kCodigo + "21500g");
-    EXPECT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
+    const station::Leitura leitura = ler(kCodigo.toLatin1());
+    EXPECT_EQ(leitura.texto, kCodigo + "21500g");
+    EXPECT_TRUE(leitura.erro.vazio()) << leitura.erro.texto().toStdString();
 }
 
 TEST_F(FonteLeitorSerialTest, AWeightFromBeforeTheWindowIsNoWeightForTheBox) {
@@ -160,8 +161,7 @@ TEST_F(FonteLeitorSerialTest, AWeightFromBeforeTheWindowIsNoWeightForTheBox) {
     configurar();
     // A frame left from the previous box: the window starts without it.
     correio.vRetornoComPortBalanca.set("ST,0021500kg");
-    ler(kCodigo.toLatin1());
-    EXPECT_EQ(t->vERRO, station::kErro0002);
+    EXPECT_EQ(ler(kCodigo.toLatin1()).erro, station::kErro0002);
 }
 
 }  // namespace

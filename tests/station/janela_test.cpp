@@ -16,7 +16,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/TF_ProducaoAutomatizada.h"
 #include "station/TThreadLeitura.h"
@@ -230,11 +230,11 @@ TEST_F(JanelaTest, RowColourFollowsTheMessagesCode) {
         QString mensagem;
         std::optional<QColor> cor;
     } casos[] = {
-        {kErro0005, QColor(255, 255, 128)},
-        {kErro0010, QColor(255, 117, 117)},
-        {kErro0001, QColor(255, 117, 117)},
-        {kErro9999, QColor(255, 117, 117)},
-        {"  " + kErro0004, QColor(255, 117, 117)},
+        {kErro0005.texto(), QColor(255, 255, 128)},
+        {kErro0010.texto(), QColor(255, 117, 117)},
+        {kErro0001.texto(), QColor(255, 117, 117)},
+        {kErro9999.texto(), QColor(255, 117, 117)},
+        {"  " + kErro0004.texto(), QColor(255, 117, 117)},
         {"Gerado Lote Entrada", std::nullopt},
         {"ERROR_ABCD: x", std::nullopt},
         {"ERROR_0000: x", std::nullopt},
@@ -268,9 +268,9 @@ protected:
             int origem;
         } registros[] = {
             {1, 1, 100001, 9001, 5, d + 0.40, "Gerado Lote Entrada", 1},
-            {2, 1, 100002, {}, 7, d + 0.45, kErro0005, 1},
-            {3, 1, {}, {}, {}, d + 0.50, kErro0001, 1},
-            {4, 2, 101501, {}, {}, d + 0.30, kErro0010, 1},
+            {2, 1, 100002, {}, 7, d + 0.45, kErro0005.texto(), 1},
+            {3, 1, {}, {}, {}, d + 0.50, kErro0001.texto(), 1},
+            {4, 2, 101501, {}, {}, d + 0.30, kErro0010.texto(), 1},
             {5, 1, 100003, {}, {}, d - 0.5, "ontem", 1},
             {6, 1, 100004, {}, {}, d + 0.6, "manual", 0},
             {7, 1, 100005, {}, {}, d + 1, "amanhã", 1},
@@ -312,7 +312,7 @@ TEST_F(ListaTest, ListsTheDaysBoxesOfTheLineNewestFirstWithTheirWeights) {
     w<QPushButton>("btnatualizar")->click();
     const int serial = 1, produto = 2, descricao = 3, bruto = 4, tara = 5, liquido = 6, qtd = 7, op = 8,
               numero = 9, mensagem = 10;
-    EXPECT_EQ(coluna(mensagem), QStringList({"ERROR_ABCD: meia-noite", kErro0001, kErro0005, "Gerado Lote Entrada"}));
+    EXPECT_EQ(coluna(mensagem), QStringList({"ERROR_ABCD: meia-noite", kErro0001.texto(), kErro0005.texto(), "Gerado Lote Entrada"}));
     EXPECT_EQ(coluna(serial), QStringList({"100006", "", "100002", "100001"}));
     EXPECT_EQ(coluna(produto), QStringList({"10103", "", "10102", "10101"}));
     EXPECT_EQ(coluna(descricao)[3], "PICANHA BOVINA RESFRIADA");
@@ -334,8 +334,8 @@ TEST_F(ListaTest, TodasListsEveryLineAndOnlyThePickedDay) {
         double dia;
         QStringList mensagens;
     } casos[] = {
-        {"TODAS today", 0, 0, {"ERROR_ABCD: meia-noite", kErro0010, kErro0001, kErro0005, "Gerado Lote Entrada"}},
-        {"line 2 today", 2, 0, {kErro0010}},
+        {"TODAS today", 0, 0, {"ERROR_ABCD: meia-noite", kErro0010.texto(), kErro0001.texto(), kErro0005.texto(), "Gerado Lote Entrada"}},
+        {"line 2 today", 2, 0, {kErro0010.texto()}},
         {"line 1 yesterday", 1, -1, {"ontem"}},
         {"line 1 tomorrow", 1, 1, {"amanhã"}},
         {"line 3 today", 3, 0, {}},
@@ -580,7 +580,7 @@ TEST_F(JanelaTest, APlcLineWithoutAReachablePlcWarnsAndDoesNotStart) {
     EXPECT_EQ(janela->threadLeitura(), nullptr);
     const auto avisos = platform::recordedMessages();
     ASSERT_FALSE(avisos.empty());
-    EXPECT_EQ(avisos.back().text, kErro9995);
+    EXPECT_EQ(avisos.back().text, kErro9995.texto());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sql/sqlite/SqliteDriver.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/OrdemProducao.h"
 #include "support/EstacaoFixture.h"
 
@@ -11,22 +11,22 @@ namespace {
 class OrdemProducaoTest : public EstacaoFixture {
 protected:
     // The state as the cycle leaves it before the order lookup: a box of line 1 (deboning).
-    void caixa(const QString& produto, const QString& pecas = "01", const QString& processo = "D") {
-        t->LimparLeitura();
-        t->vLinhaProducao = 1;
-        t->vEmpresa = 1;
-        t->Operacao = t->v_origem = processo;
-        t->Origem = processo == "T" ? "T" : "P";
-        t->FCodigoProduto = produto;
-        t->FPecas = pecas;
-        t->vERRO.clear();
+    void prepararCaixa(const QString& produto, const QString& pecas = "01", const QString& processo = "D") {
+        caixa = station::Caixa{};
+        caixa.vLinhaProducao = 1;
+        caixa.vEmpresa = 1;
+        caixa.Operacao = caixa.v_origem = processo;
+        caixa.Origem = processo == "T" ? "T" : "P";
+        caixa.FCodigoProduto = produto;
+        caixa.FPecas = pecas;
+        caixa.vERRO = {};
         t->Q_LinhaProducao.close();
         t->Q_LinhaProducao.setParam("id_linha_producao", 1);
         t->Q_LinhaProducao.open();
     }
     void carregar(const QString& produto, const QString& pecas = "01", const QString& processo = "D") {
-        caixa(produto, pecas, processo);
-        station::CarregarDetalhesProduto(*t, produto);
+        prepararCaixa(produto, pecas, processo);
+        station::CarregarDetalhesProduto(*t, caixa, produto);
     }
     double item() { return t->Q_DetalhesProduto.field("id_item_tabela_pcp").asFloat(); }
     int hoje() { return static_cast<int>(plant.one("select trunc(sysdate) from dual").toDouble()); }
@@ -88,17 +88,17 @@ TEST_F(OrdemProducaoTest, ChoosesTheOrderOfTheBox) {
         if (c.extra.id) ordem(c.extra.id, 0, c.extra.programacao, c.extra.produto);
         if (c.caixaAnterior) {
             carregar("10101");
-            ASSERT_EQ(t->numero_op, "1");
+            ASSERT_EQ(caixa.numero_op, "1");
         }
-        t->generica = -1;
+        caixa.generica = -1;
         carregar(c.produto, "01", c.processo);
-        EXPECT_EQ(t->vERRO.left(10), QString(c.erro));
+        EXPECT_EQ(caixa.vERRO.texto().left(10), QString(c.erro));
         if (c.ordem) {
-            EXPECT_EQ(t->numero_op, QString::number(c.ordem));
+            EXPECT_EQ(caixa.numero_op, QString::number(c.ordem));
             EXPECT_EQ(item(), c.item);
-            EXPECT_EQ(t->generica, c.generica);
+            EXPECT_EQ(caixa.generica, c.generica);
         } else {
-            EXPECT_TRUE(t->numero_op.isEmpty());
+            EXPECT_TRUE(caixa.numero_op.isEmpty());
         }
         plant.exec("rollback");
     }
@@ -107,10 +107,10 @@ TEST_F(OrdemProducaoTest, ChoosesTheOrderOfTheBox) {
 TEST_F(OrdemProducaoTest, ConcludedItemFailsTheBox) {
     // Another station closed the item between the lookup and the check.
     plant.exec("update korva_pcp.item_tabela_pcp set situacao = 'C' where id_item_tabela_pcp = 11");
-    caixa("10101");
+    prepararCaixa("10101");
     t->Q_OrdemProducao.setSql("select 1 id_tabela_pcp, 11 id_item_tabela_pcp from dual");
-    station::CarregarDetalhesProduto(*t, "10101");
-    EXPECT_EQ(t->vERRO, station::kErro0016);
+    station::CarregarDetalhesProduto(*t, caixa, "10101");
+    EXPECT_EQ(caixa.vERRO, station::kErro0016);
 }
 
 TEST_F(OrdemProducaoTest, LimitsComeFromTheItemElseFromTheGrossWeight) {
@@ -130,15 +130,15 @@ TEST_F(OrdemProducaoTest, LimitsComeFromTheItemElseFromTheGrossWeight) {
         SCOPED_TRACE(c.what);
         for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
         carregar("10101");
-        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
-        EXPECT_DOUBLE_EQ(t->peso_minimo, c.minimo);
-        EXPECT_DOUBLE_EQ(t->peso_maximo, c.maximo);
-        EXPECT_EQ(t->peca_minima, c.pecaMin);
-        EXPECT_EQ(t->peca_maxima, c.pecaMax);
-        EXPECT_EQ(t->FSequencialProduto, "1");
-        EXPECT_EQ(t->parametro_lote, 1);
-        EXPECT_EQ(t->operacao_lote, "PR");
-        EXPECT_EQ(t->tipo_movimento, 1);
+        ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+        EXPECT_DOUBLE_EQ(caixa.peso_minimo, c.minimo);
+        EXPECT_DOUBLE_EQ(caixa.peso_maximo, c.maximo);
+        EXPECT_EQ(caixa.peca_minima, c.pecaMin);
+        EXPECT_EQ(caixa.peca_maxima, c.pecaMax);
+        EXPECT_EQ(caixa.FSequencialProduto, "1");
+        EXPECT_EQ(caixa.parametro_lote, 1);
+        EXPECT_EQ(caixa.operacao_lote, "PR");
+        EXPECT_EQ(caixa.tipo_movimento, 1);
     }
 }
 
@@ -196,15 +196,15 @@ TEST_F(OrdemProducaoTest, DatesAndExpiry) {
         plant.exec("begin transaction");
         for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
         carregar("10101", "01", c.origem);
-        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
-        EXPECT_EQ(t->data_producao.toDateTime().days(), d + c.producao);
-        EXPECT_EQ(t->p_data.days(), d + c.producao);
-        EXPECT_EQ(t->data_impressa.toDateTime().days(), d + c.impressa);
+        ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+        EXPECT_EQ(caixa.data_producao.toDateTime().days(), d + c.producao);
+        EXPECT_EQ(caixa.p_data.days(), d + c.producao);
+        EXPECT_EQ(caixa.data_impressa.toDateTime().days(), d + c.impressa);
         if (c.validade == 9999)
-            EXPECT_TRUE(t->data_Validade.isNull());
+            EXPECT_TRUE(caixa.data_Validade.isNull());
         else
-            EXPECT_EQ(t->data_Validade.toDateTime().days(), d + c.validade);
-        EXPECT_EQ(t->data_producao.type(), sql::DataType::DateTime);
+            EXPECT_EQ(caixa.data_Validade.toDateTime().days(), d + c.validade);
+        EXPECT_EQ(caixa.data_producao.type(), sql::DataType::DateTime);
         plant.exec("rollback");
     }
 }
@@ -240,12 +240,12 @@ TEST_F(OrdemProducaoTest, Tares) {
         plant.exec("begin transaction");
         for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
         carregar("10101", c.pecas);
-        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
-        EXPECT_NEAR(t->p_tara, c.tara, 1e-9);
-        EXPECT_NEAR(t->taraAgregada, c.agregada, 1e-9);
-        EXPECT_NEAR(t->peso_embalagem_agregado, c.plastico, 1e-9);
-        EXPECT_NEAR(t->p_pesoCarretilha, c.carretilha, 1e-9);
-        EXPECT_NEAR(t->p_pesoGancheira, c.gancheira, 1e-9);
+        ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+        EXPECT_NEAR(caixa.p_tara, c.tara, 1e-9);
+        EXPECT_NEAR(caixa.taraAgregada, c.agregada, 1e-9);
+        EXPECT_NEAR(caixa.peso_embalagem_agregado, c.plastico, 1e-9);
+        EXPECT_NEAR(caixa.p_pesoCarretilha, c.carretilha, 1e-9);
+        EXPECT_NEAR(caixa.p_pesoGancheira, c.gancheira, 1e-9);
         plant.exec("rollback");
     }
 }
@@ -273,8 +273,8 @@ TEST_F(OrdemProducaoTest, PieceControlFollowsTheSlaughterDestination) {
         plant.exec("begin transaction");
         for (const QString& s : QString(c.preparo).split(';', Qt::SkipEmptyParts)) plant.exec(s);
         carregar("10101");
-        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
-        EXPECT_EQ(t->utilizaControlePC, c.controle);
+        ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+        EXPECT_EQ(caixa.utilizaControlePC, c.controle);
         plant.exec("rollback");
     }
 }

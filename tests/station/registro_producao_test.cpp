@@ -5,7 +5,7 @@
 #include <map>
 
 #include "database/Korva.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/RegistroProducao.h"
 #include "support/EstacaoFixture.h"
 
@@ -22,29 +22,29 @@ protected:
     }
 
     void caixaPadrao() {
-        t->LimparLeitura();
+        caixa = station::Caixa{};
         // A box of product 1 (order 1, item 11) on line 1, read from pre-label 100001.
-        t->FRetorno = "000010101000010000100F02%18500g";
-        t->FNumeroCaixa = "0000100001";
-        t->FSequencialProduto = "1";
-        t->FPecas = "02";
-        t->Peso_Gravar = 18.5;
-        t->p_tara = 1.25;
-        t->vLinhaProducao = 1;
-        t->vEmpresa = 1;
-        t->numero_op = "1";
-        t->data_producao = Value(platform::DateTime(agora.datePart().days() + 0.25));
-        t->data_impressa = Value(platform::DateTime(agora.datePart().days() + 0.5));
-        t->data_Validade = Value(platform::DateTime(agora.datePart().days() + 90));
-        t->data_abate = Value(platform::DateTime(agora.datePart().days() - 1 + 0.75));
-        t->Origem = "P";
-        t->sexo = "M";
-        t->codigo_almoxarifado = 10;
-        t->tara_embalagem = 0.4;
-        t->peso_embalagem_externa = 0.85;
-        t->parametro_lote = 1;
-        t->idioma_padrao = 1;
-        t->codigoSIF = 1234;
+        caixa.leitura.texto = "000010101000010000100F02%18500g";
+        caixa.FNumeroCaixa = "0000100001";
+        caixa.FSequencialProduto = "1";
+        caixa.FPecas = "02";
+        caixa.Peso_Gravar = 18.5;
+        caixa.p_tara = 1.25;
+        caixa.vLinhaProducao = 1;
+        caixa.vEmpresa = 1;
+        caixa.numero_op = "1";
+        caixa.data_producao = Value(platform::DateTime(agora.datePart().days() + 0.25));
+        caixa.data_impressa = Value(platform::DateTime(agora.datePart().days() + 0.5));
+        caixa.data_Validade = Value(platform::DateTime(agora.datePart().days() + 90));
+        caixa.data_abate = Value(platform::DateTime(agora.datePart().days() - 1 + 0.75));
+        caixa.Origem = "P";
+        caixa.sexo = "M";
+        caixa.codigo_almoxarifado = 10;
+        caixa.tara_embalagem = 0.4;
+        caixa.peso_embalagem_externa = 0.85;
+        caixa.parametro_lote = 1;
+        caixa.idioma_padrao = 1;
+        caixa.codigoSIF = 1234;
         t->Q_DetalhesProduto.setSql("select 77 id_ordem_venda from dual");
         t->Q_DetalhesProduto.setParam("ORDEM_PRODUCAO", 1);
         t->Q_DetalhesProduto.setParam("ID_ITEM_TABELA_PCP", 11);
@@ -67,12 +67,12 @@ protected:
 
 TEST_F(RegistroProducaoTest, BoxRecordHoldsEveryColumnOfTheBox) {
     const double antes = plant.one("select value from korva_pcp.esteira_sequence where name = 'sq_lote_entrada'").toDouble();
-    station::PrepararLoteEntrada(*t);
-    EXPECT_EQ(t->vIdLoteEntrada, antes + 1);
-    EXPECT_EQ(t->v_especieMovimento, "PRD");  // movement type 1 of the plant's parameters
-    station::InserirLoteEntrada(*t, "00000001012");
+    station::PrepararLoteEntrada(*t, caixa);
+    EXPECT_EQ(caixa.vIdLoteEntrada, antes + 1);
+    EXPECT_EQ(caixa.v_especieMovimento, "PRD");  // movement type 1 of the plant's parameters
+    station::InserirLoteEntrada(*t, caixa, "00000001012");
 
-    auto r = linha("lote_entrada", "id_lote_entrada", t->vIdLoteEntrada);
+    auto r = linha("lote_entrada", "id_lote_entrada", caixa.vIdLoteEntrada);
     ASSERT_FALSE(r.empty());
     const double dia = agora.datePart().days();
     const std::map<QString, Value> esperado = {
@@ -139,12 +139,12 @@ TEST_F(RegistroProducaoTest, BoxRecordHoldsEveryColumnOfTheBox) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.idioma);
         t->idioma = c.idioma;
-        t->idioma_padrao = c.idiomaPadrao;
-        t->vPesoPadraoReal = c.pesoPadraoReal;
-        t->vIdProcesso = c.idProcesso;
-        station::PrepararLoteEntrada(*t);
-        station::InserirLoteEntrada(*t, "00000001013");
-        auto s = linha("lote_entrada", "id_lote_entrada", t->vIdLoteEntrada);
+        caixa.idioma_padrao = c.idiomaPadrao;
+        caixa.vPesoPadraoReal = c.pesoPadraoReal;
+        caixa.vIdProcesso = c.idProcesso;
+        station::PrepararLoteEntrada(*t, caixa);
+        station::InserirLoteEntrada(*t, caixa, "00000001013");
+        auto s = linha("lote_entrada", "id_lote_entrada", caixa.vIdLoteEntrada);
         EXPECT_EQ(s["id_idioma"].toDouble(), c.idIdioma.toDouble());
         EXPECT_EQ(s["peso_padrao_real"].isNull(), c.pesoPadrao.isNull());
         EXPECT_EQ(s["peso_padrao_real"].toDouble(), c.pesoPadrao.toDouble());
@@ -154,80 +154,79 @@ TEST_F(RegistroProducaoTest, BoxRecordHoldsEveryColumnOfTheBox) {
 }
 
 TEST_F(RegistroProducaoTest, BoxRecordWithoutAProductionDateIsAnError) {
-    t->data_producao = Value();
-    station::PrepararLoteEntrada(*t);
-    EXPECT_THROW(station::InserirLoteEntrada(*t, "1"), std::exception);
-    EXPECT_THROW(station::InserirProducaoCaixa(*t), std::exception);
+    caixa.data_producao = Value();
+    station::PrepararLoteEntrada(*t, caixa);
+    EXPECT_THROW(station::InserirLoteEntrada(*t, caixa, "1"), std::exception);
+    EXPECT_THROW(station::InserirProducaoCaixa(*t, caixa), std::exception);
     EXPECT_EQ(plant.count("select count(*) from korva_pcp.lote_entrada"), 0);
 }
 
 TEST_F(RegistroProducaoTest, JournalRowsFollowTheRulesOfTheirKind) {
     const double dia = agora.datePart().days();
-    enum Tipo { Caixa, Erro, ErroGeral, FalhaEtiqueta };
+    enum Tipo { Gravada, Erro, ErroGeral, FalhaEtiqueta };
     struct Caso {
         const char* what;
         Tipo tipo;
-        std::function<void(station::EstadoLeitura&)> preparo;
+        std::function<void(station::Caixa&)> preparo;
         // Expected columns; a missing key is not checked, Value() is null.
         std::map<QString, Value> colunas;
     } casos[] = {
-        {"good box", Caixa, [](station::EstadoLeitura& e) { e.vIdLoteEntrada = 500; },
+        {"good box", Gravada, [](station::Caixa& e) { e.vIdLoteEntrada = 500; },
          {{"id_linha_producao", 1}, {"id_pre_etiqueta", 100001}, {"id_lote_entrada", 500},
           {"data_producao", dia + 0.25}, {"string_plc", "000010101000010000100F02%18500g"},
           {"mensagem_erro", "Gerado Lote Entrada"}, {"id_tabela_pcp", 1}, {"origem_automatica", 1}}},
-        {"failed box with its pre-label", Erro, [](station::EstadoLeitura& e) { e.vERRO = station::kErro0005; },
+        {"failed box with its pre-label", Erro, [](station::Caixa& e) { e.vERRO = station::kErro0005; },
          {{"id_linha_producao", 1}, {"id_pre_etiqueta", 100001}, {"id_lote_entrada", Value()},
-          {"data_producao", dia + 0.25}, {"mensagem_erro", station::kErro0005}, {"id_tabela_pcp", 1},
+          {"data_producao", dia + 0.25}, {"mensagem_erro", station::kErro0005.texto()}, {"id_tabela_pcp", 1},
           {"origem_automatica", 1}}},
-        {"pre-label that does not exist", Erro, [](station::EstadoLeitura& e) { e.vERRO = station::kErro0004; },
-         {{"id_pre_etiqueta", Value()}, {"mensagem_erro", station::kErro0004}}},
+        {"pre-label that does not exist", Erro, [](station::Caixa& e) { e.vERRO = station::kErro0004; },
+         {{"id_pre_etiqueta", Value()}, {"mensagem_erro", station::kErro0004.texto()}}},
         {"empty reading before the line is known", Erro,
-         [](station::EstadoLeitura& e) {
-             e.LimparLeitura();
-             e.vLinhaProducao = 0;
+         [](station::Caixa& e) {
+             e = station::Caixa{};
              e.vERRO = station::kErro0023;
          },
          {{"id_linha_producao", 1}, {"id_pre_etiqueta", Value()}, {"id_lote_entrada", Value()},
-          {"data_producao", Value()}, {"string_plc", Value()}, {"mensagem_erro", station::kErro0023},
+          {"data_producao", Value()}, {"string_plc", Value()}, {"mensagem_erro", station::kErro0023.texto()},
           {"id_tabela_pcp", Value()}}},
         {"box with its box record that failed later", Erro,
-         [](station::EstadoLeitura& e) {
+         [](station::Caixa& e) {
              e.vIdLoteEntrada = 501;
              e.vLinhaProducao = 2;
              e.vERRO = station::kErro9992;
          },
-         {{"id_linha_producao", 2}, {"id_lote_entrada", 501}, {"mensagem_erro", station::kErro9992}}},
-        {"general error", ErroGeral, [](station::EstadoLeitura& e) { e.vERRO = station::kErro0004; },
+         {{"id_linha_producao", 2}, {"id_lote_entrada", 501}, {"mensagem_erro", station::kErro9992.texto()}}},
+        {"general error", ErroGeral, [](station::Caixa& e) { e.vERRO = station::kErro0004; },
          {{"id_linha_producao", 1}, {"id_pre_etiqueta", 100001}, {"data_producao", dia + 0.25},
           {"mensagem_erro", "ERROR_9999: Erro geral-falha de teste"}, {"id_tabela_pcp", 1}}},
-        {"label failure", FalhaEtiqueta, [](station::EstadoLeitura& e) { e.vIdLoteEntrada = 502; },
+        {"label failure", FalhaEtiqueta, [](station::Caixa& e) { e.vIdLoteEntrada = 502; },
          {{"id_linha_producao", 1}, {"id_pre_etiqueta", 100001}, {"id_lote_entrada", 502},
           {"data_producao", dia + 0.25}, {"string_plc", "000010101000010000100F02%18500g"},
-          {"mensagem_erro", station::kErro9992}, {"id_tabela_pcp", 1}}},
+          {"mensagem_erro", station::kErro9992.texto()}, {"id_tabela_pcp", 1}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
         caixaPadrao();
-        c.preparo(*t);
+        c.preparo(caixa);
         const double antes = ultimoJornal();
         double id = 0;
         switch (c.tipo) {
-        case Caixa: id = station::InserirProducaoCaixa(*t); break;
+        case Gravada: id = station::InserirProducaoCaixa(*t, caixa); break;
         case Erro: {
-            const QString texto = station::InserirProducaoErro(*t);
+            const QString texto = station::InserirProducaoErro(*t, caixa);
             id = texto.toDouble();
             EXPECT_EQ(texto, QString::number(antes + 1));  // the error label's number
             break;
         }
         case ErroGeral:
-            station::InserirProducaoErroGeral(*t, "falha de teste");
+            station::InserirProducaoErroGeral(*t, caixa, "falha de teste");
             id = ultimoJornal();
-            EXPECT_EQ(t->vERRO, station::kErro9999);
+            EXPECT_EQ(caixa.vERRO.codigo, 9999);
             break;
         case FalhaEtiqueta:
-            station::InserirProducaoFalhaEtiqueta(*t);
+            station::InserirProducaoFalhaEtiqueta(*t, caixa);
             id = ultimoJornal();
-            EXPECT_EQ(t->vERRO, station::kErro9992);
+            EXPECT_EQ(caixa.vERRO, station::kErro9992);
             break;
         }
         EXPECT_EQ(id, antes + 1);
@@ -248,9 +247,9 @@ TEST_F(RegistroProducaoTest, JournalRowsFollowTheRulesOfTheirKind) {
 }
 
 TEST_F(RegistroProducaoTest, GoodBoxRowIsLinkedToItsBoxRecord) {
-    station::PrepararLoteEntrada(*t);
-    station::InserirLoteEntrada(*t, "00000001012");
-    const double id = station::InserirProducaoCaixa(*t);
+    station::PrepararLoteEntrada(*t, caixa);
+    station::InserirLoteEntrada(*t, caixa, "00000001012");
+    const double id = station::InserirProducaoCaixa(*t, caixa);
     EXPECT_EQ(plant.count("select count(*) from korva_pcp.producao_automatica pa "
                           "join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada "
                           "where pa.id_producao_automatica = :id and le.numero_caixa = '00000001012'",
@@ -260,11 +259,11 @@ TEST_F(RegistroProducaoTest, GoodBoxRowIsLinkedToItsBoxRecord) {
 
 TEST_F(RegistroProducaoTest, FailedStartIsRecordedWithoutAThread) {
     t.reset();
-    station::RegistrarErroPreparacao(4, station::kErro9994);
+    station::RegistrarErroPreparacao(4, station::kErro9994.texto());
     auto r = jornal(ultimoJornal());
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r["id_linha_producao"].toInt(), 4);
-    EXPECT_EQ(r["mensagem_erro"].toString(), station::kErro9994);
+    EXPECT_EQ(r["mensagem_erro"].toString(), station::kErro9994.texto());
     EXPECT_EQ(r["origem_automatica"].toInt(), 1);
     for (const char* nula : {"id_pre_etiqueta", "id_lote_entrada", "data_producao", "string_plc", "id_tabela_pcp"}) {
         SCOPED_TRACE(nula);

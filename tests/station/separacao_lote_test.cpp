@@ -6,7 +6,7 @@
 
 #include "database/Korva.h"
 #include "platform/FormatSettings.h"
-#include "station/ErrosCaixa.h"
+#include "station/ErroCaixa.h"
 #include "station/SeparacaoLote.h"
 #include "support/EstacaoFixture.h"
 
@@ -44,19 +44,19 @@ protected:
     static int preEtiqueta(int n) { return 101502 + 2 * n; }
 
     // One box through the lot rules.
-    void caixa(SeparacaoLote& lote, int idPre, double peso, int ordem = 2, const QString& produto = "4",
+    void passarCaixa(SeparacaoLote& lote, int idPre, double peso, int ordem = 2, const QString& produto = "4",
                int linha = 2) {
-        t->LimparLeitura();
-        t->FNumeroCaixa = QString::number(idPre);
-        t->FSequencialProduto = produto;
-        t->FPecas = "12";
-        t->Peso_Gravar = peso;
-        t->p_tara = 0.75;
-        t->data_producao = sql::Value(hoje);
-        t->vLinhaProducao = linha;
-        t->vEmpresa = 1;
+        caixa = station::Caixa{};
+        caixa.FNumeroCaixa = QString::number(idPre);
+        caixa.FSequencialProduto = produto;
+        caixa.FPecas = "12";
+        caixa.Peso_Gravar = peso;
+        caixa.p_tara = 0.75;
+        caixa.data_producao = sql::Value(hoje);
+        caixa.vLinhaProducao = linha;
+        caixa.vEmpresa = 1;
         t->Q_DetalhesProduto.setParam("ORDEM_PRODUCAO", ordem);
-        lote.aplicar(*t);
+        lote.aplicar(*t, caixa);
     }
 
     sql::Value pre(int id, const QString& coluna) {
@@ -85,7 +85,7 @@ TEST_F(SeparacaoLoteTest, BoxesOutsideLotRulesLeaveThePreLabelAlone) {
     } casos[] = {
         {"destination without lots", "update korva_pec.destino_abate set utiliza_separacao_lote = 0", ""},
         {"order item without a destination", "update korva_pcp.item_tabela_pcp set id_ordem_venda = null", ""},
-        {"box that already failed", "", "ERROR_0005: x"},
+        {"box that already failed", "", "ERROR_0005"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
@@ -94,19 +94,19 @@ TEST_F(SeparacaoLoteTest, BoxesOutsideLotRulesLeaveThePreLabelAlone) {
         destino(r);  // would fail every box with ERROR_0018
         if (*c.preparo) plant.exec(c.preparo);
         SeparacaoLote lote(sorteioFixo);
-        t->LimparLeitura();
+        caixa = station::Caixa{};
         if (*c.erroAnterior) {
-            t->vERRO = c.erroAnterior;
-            t->FNumeroCaixa = QString::number(preEtiqueta(0));
-            t->FSequencialProduto = "4";
-            t->Peso_Gravar = 10;
-            t->data_producao = sql::Value(hoje);
+            caixa.vERRO = station::kErro0005;
+            caixa.FNumeroCaixa = QString::number(preEtiqueta(0));
+            caixa.FSequencialProduto = "4";
+            caixa.Peso_Gravar = 10;
+            caixa.data_producao = sql::Value(hoje);
             t->Q_DetalhesProduto.setParam("ORDEM_PRODUCAO", 2);
-            lote.aplicar(*t);
-            EXPECT_EQ(t->vERRO, c.erroAnterior);
+            lote.aplicar(*t, caixa);
+            EXPECT_EQ(caixa.vERRO, station::kErro0005);
         } else {
-            caixa(lote, preEtiqueta(0), 10);
-            EXPECT_TRUE(t->vERRO.isEmpty());
+            passarCaixa(lote, preEtiqueta(0), 10);
+            EXPECT_TRUE(caixa.vERRO.vazio());
         }
         EXPECT_TRUE(pre(preEtiqueta(0), "id_lote_separacao").isNull());
         EXPECT_EQ(lotes(), 0);
@@ -128,9 +128,9 @@ TEST_F(SeparacaoLoteTest, FirstBoxOfTheDayOpensTheNextLotAndIsTheSample) {
                {{"d", hoje}, {"ontem", platform::DateTime(hoje.days() - 1)}});
     SeparacaoLote lote(sorteioFixo);
     const int id = preEtiqueta(0);
-    caixa(lote, id, 10);
+    passarCaixa(lote, id, 10);
 
-    EXPECT_EQ(t->vERRO, station::kErro0020);
+    EXPECT_EQ(caixa.vERRO, station::kErro0020);
     const double idLote = pre(id, "id_lote_separacao").toDouble();
     EXPECT_NE(idLote, 0);
     EXPECT_EQ(doLote(idLote, "sequencia_lote").toInt(), 5);
@@ -175,8 +175,8 @@ TEST_F(SeparacaoLoteTest, HundredKiloLotClosesOnTheBoxThatLeavesNoRoomForAnAvera
     int feitas = 0;
     for (const Passo& p : passos) {
         SCOPED_TRACE(p.caixa);
-        while (feitas < p.caixa) caixa(lote, preEtiqueta(feitas++), 10);
-        ASSERT_TRUE(t->vERRO.isEmpty()) << t->vERRO.toStdString();
+        while (feitas < p.caixa) passarCaixa(lote, preEtiqueta(feitas++), 10);
+        ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
         const int id = preEtiqueta(p.caixa - 1);
         const double idLote = pre(id, "id_lote_separacao").toDouble();
         if (idsLote.size() < static_cast<size_t>(p.loteDaCaixa)) idsLote.push_back(idLote);
@@ -209,11 +209,11 @@ TEST_F(SeparacaoLoteTest, PauseLongerThanTheDestinationsOpensANewLot) {
         // Both boxes on the day the paused box was made, also when the pause crosses midnight.
         hoje = platform::DateTime(database::DataHoraServidor().days() - c.pausaDias).datePart();
         SeparacaoLote lote(sorteioFixo);
-        caixa(lote, preEtiqueta(0), 10);
+        passarCaixa(lote, preEtiqueta(0), 10);
         plant.exec("update korva_pcp.pre_etiqueta set data_criacao = data_criacao - :p where id_pre_etiqueta = :id",
                    {{"p", c.pausaDias}, {"id", preEtiqueta(0)}});
-        caixa(lote, preEtiqueta(1), 10);
-        ASSERT_TRUE(t->vERRO.isEmpty());
+        passarCaixa(lote, preEtiqueta(1), 10);
+        ASSERT_TRUE(caixa.vERRO.vazio());
         EXPECT_EQ(lotes(), c.novoLote ? 2 : 1);
         EXPECT_EQ(pre(preEtiqueta(1), "sequencia_etiqueta").toInt(), c.novoLote ? 1 : 2);
         if (c.novoLote) {  // the lot left behind is closed
@@ -231,16 +231,16 @@ TEST_F(SeparacaoLoteTest, RandomSamplePositionsAreDrawnInWindowsAfterTheFirstBox
     r.qtde = 3;
     destino(r);
     SeparacaoLote lote(sorteioFixo);
-    caixa(lote, preEtiqueta(0), 10);
+    passarCaixa(lote, preEtiqueta(0), 10);
     EXPECT_EQ(janelas, (std::vector<std::pair<int, int>>{{2, 12}, {7, 17}, {12, 22}}));
     EXPECT_EQ(lote.posicoesAmostra(), (std::vector<int>{5, 10, 15}));
 
     // The boxes at the drawn positions are samples, the others go on.
     for (int seq = 2; seq <= 11; ++seq) {
         SCOPED_TRACE(seq);
-        caixa(lote, preEtiqueta(seq - 1), 10);
+        passarCaixa(lote, preEtiqueta(seq - 1), 10);
         const bool amostra = seq == 5 || seq == 10;
-        EXPECT_EQ(t->vERRO, amostra ? station::kErro0020 : QString());
+        EXPECT_EQ(caixa.vERRO.texto(), amostra ? station::kErro0020.texto() : QString());
         EXPECT_EQ(pre(preEtiqueta(seq - 1), "sequencia_etiqueta").toInt(), seq);
         EXPECT_EQ(pre(preEtiqueta(seq - 1), "amostra").toString(), amostra ? "S" : "N");
     }
@@ -251,9 +251,9 @@ TEST_F(SeparacaoLoteTest, RandomSamplePositionsAreDrawnInWindowsAfterTheFirstBox
         plant.exec("delete from korva_pcp.lote_separacao");
         SeparacaoLote a(SeparacaoLote::sorteioComSemente(semente));
         SeparacaoLote b(SeparacaoLote::sorteioComSemente(semente));
-        caixa(a, preEtiqueta(20), 10);
+        passarCaixa(a, preEtiqueta(20), 10);
         plant.exec("delete from korva_pcp.lote_separacao");
-        caixa(b, preEtiqueta(21), 10);
+        passarCaixa(b, preEtiqueta(21), 10);
         ASSERT_EQ(a.posicoesAmostra().size(), 3u);
         EXPECT_EQ(a.posicoesAmostra(), b.posicoesAmostra());
         int low = 2;
@@ -272,9 +272,9 @@ TEST_F(SeparacaoLoteTest, SamplingWithoutAnyKindOfSampleFailsEveryBoxButTheCompl
         double quantidade;  // of order 2's item of product 4
         QString erro;
     } casos[] = {
-        {"no kind of sample", 0, 0, 0, 2000, station::kErro0018},
-        {"box completes the order", 0, 0, 0, 10, station::kErro0020},
-        {"first box", 1, 0, 0, 2000, station::kErro0020},
+        {"no kind of sample", 0, 0, 0, 2000, station::kErro0018.texto()},
+        {"box completes the order", 0, 0, 0, 10, station::kErro0020.texto()},
+        {"first box", 1, 0, 0, 2000, station::kErro0020.texto()},
         {"random on, not drawn", 0, 0, 1, 2000, QString()},
     };
     for (const Caso& c : casos) {
@@ -291,11 +291,11 @@ TEST_F(SeparacaoLoteTest, SamplingWithoutAnyKindOfSampleFailsEveryBoxButTheCompl
                    {{"q", c.quantidade}});
         SeparacaoLote lote([](int low, int) { return low + 5; });
         const int id = preEtiqueta(&c - casos);
-        caixa(lote, id, 10);
-        EXPECT_EQ(t->vERRO, c.erro);
+        passarCaixa(lote, id, 10);
+        EXPECT_EQ(caixa.vERRO.texto(), c.erro);
         // The pre-label takes the weighing also when the box fails.
         EXPECT_FALSE(pre(id, "id_lote_separacao").isNull());
-        EXPECT_EQ(pre(id, "amostra").toString(), QString(c.erro == station::kErro0020 ? "S" : "N"));
+        EXPECT_EQ(pre(id, "amostra").toString(), QString(c.erro == station::kErro0020.texto() ? "S" : "N"));
     }
 }
 
@@ -338,8 +338,8 @@ TEST_F(ControlePorOrdemTest, OrderFullOrAnotherOrderUnfinishedRefusesTheBox) {
         double pesoOrdem3, pesoOrdem6;  // already in a lot (0: no box)
         QString erro;
     } casos[] = {
-        {"order 3 would pass its quantity", 5000, 500, 495, 0, station::kErro0021},
-        {"order 3's remainder is below the box", 500, 5000, 495, 0, station::kErro0021},
+        {"order 3 would pass its quantity", 5000, 500, 495, 0, station::kErro0021.texto()},
+        {"order 3's remainder is below the box", 500, 5000, 495, 0, station::kErro0021.texto()},
         {"order 6 has weight left", 5000, 50000, 10, 3765.44, erro0022},
         {"order 6 has 5 kg left and the average box is 10 kg", 500, 5000, 10, 495, QString()},
         {"order 6 has not started", 5000, 50000, 10, 0, QString()},
@@ -356,12 +356,12 @@ TEST_F(ControlePorOrdemTest, OrderFullOrAnotherOrderUnfinishedRefusesTheBox) {
         caixaAnterior(103002, 3, 950, c.pesoOrdem3);
         if (c.pesoOrdem6 > 0) caixaAnterior(103004, 6, 951, c.pesoOrdem6);
         SeparacaoLote lote(sorteioFixo);
-        caixa(lote, 103006, 10, 3, "5", 3);
-        EXPECT_EQ(t->vERRO, c.erro);
+        passarCaixa(lote, 103006, 10, 3, "5", 3);
+        EXPECT_EQ(caixa.vERRO.texto(), c.erro);
         // A refused box writes nothing into its pre-label.
         EXPECT_EQ(pre(103006, "id_lote_separacao").isNull(), !c.erro.isEmpty());
     }
-    EXPECT_EQ(station::Erro0022("6", 1234.56), erro0022);
+    EXPECT_EQ(station::Erro0022("6", 1234.56).texto(), erro0022);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The reader thread's state on the demo plant, without a window: the selected line's row, the
+// The reader thread's run on the demo plant, without a window: the selected line's row, the
 // station's peripheral row, mailboxes, and a log and a queue that the test can read. The demo
 // workstation is "ESTEIRA-DEMO"; line 1 reads a serial reader and scale.
 #include <gtest/gtest.h>
@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "station/ContextoEstacao.h"
-#include "station/EstadoLeitura.h"
+#include "station/Caixa.h"
+#include "station/ExecucaoLeitura.h"
 #include "support/PlantFixture.h"
 
 // Texts in failure messages as text, not as arrays of characters.
@@ -52,7 +53,7 @@ protected:
             etiquetasErro_.append(numero);
             return true;
         };
-        t = std::make_unique<station::EstadoLeitura>(janela);
+        t = std::make_unique<station::ExecucaoLeitura>(janela);
         t->CriarQuerys();
         t->Q_Parametros.setParam("codigo_empresa", 1);
         t->Q_Parametros.open();
@@ -100,7 +101,8 @@ protected:
     station::CaixasCorreio correio;
     std::atomic<bool> erroThread{false};
     station::ContextoEstacao janela;
-    std::unique_ptr<station::EstadoLeitura> t;
+    std::unique_ptr<station::ExecucaoLeitura> t;
+    station::Caixa caixa;  // the box under test; a new one per test
 
     mutable std::mutex mutex_;
     QStringList log_, status_, etiquetasErro_;

@@ -7,33 +7,35 @@
 #include <mutex>
 
 #include "station/FonteLeitura.h"
+#include "station/FonteTorfresma.h"
 
 class FonteFixa : public station::FonteLeitura {
 public:
     explicit FonteFixa(QStringList leituras = {}) : leituras_(std::move(leituras)) {}
 
     // erro: what the source itself found wrong with the reading (a reader code's length...).
-    void adicionar(const QString& leitura, const QString& erro = {}) {
+    void adicionar(const QString& leitura, const station::ErroCaixa& erro = {}) {
         std::lock_guard lock(mutex_);
         leituras_.append(leitura);
         erros_.append(erro);
         mudou_.notify_all();
     }
 
-    QString GetValue(station::EstadoLeitura& t, std::stop_token parar,
-                     const std::function<void()>& sincronizar) override {
-        t.vERRO.clear();
+    station::Leitura GetValue(station::ExecucaoLeitura&, std::stop_token parar,
+                              const std::function<void()>& sincronizar) override {
         std::unique_lock lock(mutex_);
         mudou_.wait(lock, parar, [this] { return !leituras_.isEmpty(); });
         if (leituras_.isEmpty()) return {};
         if (sincronizar) sincronizar();
-        t.vERRO = erros_.takeFirst();
-        return leituras_.takeFirst();
+        station::Leitura l = station::Leitura::doTexto(leituras_.takeFirst());
+        l.erro = erros_.takeFirst();
+        return l;
     }
 
-    void responder(station::EstadoLeitura&, const QString& resposta) override {
+    // The answers in the words a Torfresma controller hears.
+    void responder(station::ExecucaoLeitura&, const station::Desfecho& desfecho) override {
         std::lock_guard lock(mutex_);
-        respostas.append(resposta);
+        respostas.append(station::FonteTorfresma::resposta(desfecho));
     }
     bool lembraLeituraAnterior() const override { return lembra; }
     bool exigeQuantidadePecas() const override { return exigePecas; }
@@ -46,5 +48,5 @@ private:
     std::mutex mutex_;
     std::condition_variable_any mudou_;
     QStringList leituras_;
-    QStringList erros_;
+    QList<station::ErroCaixa> erros_;
 };

@@ -15,9 +15,9 @@
 class QPrinter;
 class QWidget;
 
-namespace station {
+namespace dialogs {
 
-class ErrorTableReport : public dialogs::TReport {
+class ErrorTableReport : public TReport {
 public:
     using LogoSource = std::function<std::optional<QImage>()>;
 
@@ -73,4 +73,4 @@ void ImprimirTabelaErros(ErrorTableReport& report, ReportDevice device, QWidget*
 // The same table written to a PDF file.
 void GravarTabelaErrosPdf(ErrorTableReport& report, const QString& path);
 
-}  // namespace station
+}  // namespace dialogs

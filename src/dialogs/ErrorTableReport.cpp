@@ -1,4 +1,4 @@
-#include "station/ErrorTableReport.h"
+#include "dialogs/ErrorTableReport.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,7 +13,7 @@
 #include "platform/MessageService.h"
 #include "sql/SqlText.h"
 
-namespace station {
+namespace dialogs {
 
 namespace {
 
@@ -69,7 +69,7 @@ double rowHeight(const ErrorTableReport::Row& row) {
 
 ErrorTableReport::ErrorTableReport(LogoSource logo)
     : logoSource_(logo ? std::move(logo) : LogoSource(&database::LogotipoEmpresa)) {
-    Q_ListError.setSql(sql::sqlText(QStringLiteral(":/station/lista_erros.sql")));
+    Q_ListError.setSql(sql::sqlText(QStringLiteral(":/dialogs/lista_erros.sql")));
 }
 
 void ErrorTableReport::reopen() {
@@ -187,4 +187,4 @@ void GravarTabelaErrosPdf(ErrorTableReport& report, const QString& path) {
     report.writePdf(path, kTitle);
 }
 
-}  // namespace station
+}  // namespace dialogs

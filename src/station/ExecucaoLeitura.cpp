@@ -1,4 +1,4 @@
-#include "station/EstadoLeitura.h"
+#include "station/ExecucaoLeitura.h"
 
 #include "sql/SqlText.h"
 
@@ -6,9 +6,9 @@ namespace station {
 
 QString textoSql(const QString& nome) { return sql::sqlText(QStringLiteral(":/station/") + nome + ".sql"); }
 
-EstadoLeitura::EstadoLeitura(ContextoEstacao& j) : janela(j) {}
+ExecucaoLeitura::ExecucaoLeitura(ContextoEstacao& j) : janela(j) {}
 
-void EstadoLeitura::CriarQuerys() {
+void ExecucaoLeitura::CriarQuerys() {
     const std::pair<sql::Query*, const char*> textos[] = {
         {&Q_DetalhesProduto, "detalhes_produto"},
         {&Q_OrdemProducao, "ordem_producao"},
@@ -34,7 +34,7 @@ void EstadoLeitura::CriarQuerys() {
     for (const auto& [q, nome] : textos) q->setSql(textoSql(QString::fromLatin1(nome)));
 }
 
-void EstadoLeitura::LiberaQuerys() {
+void ExecucaoLeitura::LiberaQuerys() {
     for (sql::Query* q : {&Q_DetalhesProduto, &Q_OrdemProducao, &Q_Prioridade_OP, &Q_OrdemProducaoDefault,
                           &Q_InsereLoteEntrada, &Q_Tara, &Q_Aux, &Q_InsereProducao_Automatica, &Q_Layout_Ordem,
                           &Q_Layout, &Q_Balanca, &Q_ListaBalanca, &Q_LinhaProducao,
@@ -43,29 +43,10 @@ void EstadoLeitura::LiberaQuerys() {
         q->close();
 }
 
-void EstadoLeitura::LimparLeitura() {
-    vERRO.clear();
-    FCodigoProduto.clear();
-    FNumeroCaixa.clear();
-    FTemperatura.clear();
-    FTipoLinha.clear();
-    FPecas.clear();
-    FPeso.clear();
-    FPesoUN.clear();
-    FSequencialProduto.clear();
-    FRetorno.clear();
-    numero_op.clear();
-    data_producao = sql::Value();
-    data_Validade = sql::Value();
-    data_abate = sql::Value();
-    vIdLoteEntrada = 0;
-    vPesoPadraoReal = 0;
-    vIdProcesso = 0;
-    vEmpresa = 0;
-    if (janela.correio) {
-        janela.correio->vRetornoComPortLeitor.clear();
-        janela.correio->vRetornoComPortBalanca.clear();
-    }
+void ExecucaoLeitura::LimparLeitura() {
+    if (!janela.correio) return;
+    janela.correio->vRetornoComPortLeitor.clear();
+    janela.correio->vRetornoComPortBalanca.clear();
 }
 
 }  // namespace station

@@ -12,9 +12,9 @@
 #include "support/SearchFixture.h"
 #include "dialogs/ReportViewer.h"
 #include "dialogs/TF_Preview.h"
-#include "station/ErrorTableReport.h"
+#include "dialogs/ErrorTableReport.h"
 
-namespace station {
+namespace dialogs {
 namespace {
 
 const QString kSample1 = "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g";
@@ -234,4 +234,4 @@ TEST_F(ErrorTable, TheDialogCommandSearchesAndPrintsTheChosenValue) {
 }
 
 }  // namespace
-}  // namespace station
+}  // namespace dialogs

@@ -1,0 +1,25 @@
+#include "station/Leitura.h"
+
+namespace station {
+
+Leitura Leitura::doTexto(const QString& texto) {
+    Leitura l;
+    l.texto = texto;
+    l.produto = texto.mid(0, 9);
+    l.preEtiqueta = texto.mid(9, 10);
+    l.temperatura = texto.mid(19, 1);
+    l.tipoLinha = texto.mid(20, 1);
+    l.pecas = texto.mid(22, 2);
+    l.gramas = texto.mid(25);
+    const qsizetype g = l.gramas.indexOf(QLatin1Char('g'));
+    if (g >= 0) l.gramas.remove(g, 1);
+    return l;
+}
+
+Leitura Leitura::falha(const ErroCaixa& erro, const QString& texto) {
+    Leitura l = doTexto(texto);
+    l.erro = erro;
+    return l;
+}
+
+}  // namespace station
