@@ -108,3 +108,15 @@ TEST(TBalancaProtocolo2, PointsFollowTheProcessDecimalSeparator) {
     executar(b, {{"[12.50]", 0, 'F', '?'}, {"[12.50]", 0, 'F', '?'}, {"[12.50]", 12.5, 'T', 'S'},
                  {"[12,50]", 12.5, '?', '?'}});
 }
+
+// A new weighing window owes nothing to the earlier ones: no weight until its own frames confirm one.
+TEST(TBalancaProtocolo2, ANewWindowHasNoWeightBeforeItsOwnFrames) {
+    TBalanca b = protocolo2();
+    executar(b, {{"[12.50]", 0, 'F', '?'}, {"[12.50]", 0, 'F', '?'}, {"[12.50]", 12.5, 'T', 'S'}});
+    b.iniciarJanelaPesagem();
+    EXPECT_DOUBLE_EQ(b.Peso(), 0);
+    EXPECT_FALSE(b.StringProcessada());
+    // The same weight again starts its count anew; a damaged frame has nothing to fall back on.
+    executar(b, {{"[1x.50]", 0, 'F', '?'}, {"[12.50]", 0, 'F', '?'}, {"[12.50]", 0, 'F', '?'},
+                 {"[12.50]", 12.5, 'T', 'S'}});
+}

@@ -12,6 +12,7 @@
 #include "labels/EnviarImpressora.h"
 #include "labels/ErroImpressao.h"
 #include "labels/SaidaImpressora.h"
+#include "labels/SaidaRede.h"
 #include "platform/MessageService.h"
 
 namespace {
@@ -126,6 +127,17 @@ TEST(EnviarArquivoPortaLeitura, PrintFileThatIsNoFileIsShown) {
     EXPECT_EQ(labels::EnviarArquivoPorta(job, pasta, tmp.path("porta")), 1);
     EXPECT_EQ(platform::recordedMessages(),
               std::vector{mensagem20("Problemas ao acessar o arquivo de impressão \"" + pasta + "\"!")});
+}
+
+// Without a port the address would fall back on some default port of someone else's.
+TEST(ImpressoraRede, AnAddressThatIsNotHostAndPortIsRefusedBeforeAnyConnection) {
+    for (const QString endereco : {"tcp://127.0.0.1", "tcp://127.0.0.1:", "tcp://:9100", "tcp://127.0.0.1:9100/x",
+                                   "udp://127.0.0.1:9100"}) {
+        SCOPED_TRACE(endereco.toStdString());
+        labels::SaidaRede saida(endereco);
+        EXPECT_FALSE(saida.abrir());
+        EXPECT_EQ(saida.erro(), "not a printer address tcp://host:port: " + endereco);
+    }
 }
 
 TEST(ImpressoraRede, LabelsArriveByteForByte) {

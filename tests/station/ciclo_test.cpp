@@ -247,6 +247,29 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
     }
 }
 
+TEST_F(CicloTest, AFailedLabelGivesItsReadingOneAnswerAndItIsNot200) {
+    janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn"));
+    turno(leitura(10101, 100001, 1, "21000g"));
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
+    EXPECT_EQ(fonte->respostas, QStringList{"400: " + station::kErro9992.texto()});
+}
+
+// Nothing of a standard-weight box may be recorded with the box after it.
+TEST_F(CicloTest, ABoxAfterAStandardWeightBoxRecordsNoStandardWeight) {
+    const auto pesoPadraoReal = [this] {
+        return plant.query("select peso_padrao_real from korva_pcp.lote_entrada where id_lote_entrada = :id",
+                           {{"id", ultimaLinha().loteEntrada}})
+            .rows.at(0)
+            .at(0);
+    };
+    turno(leitura(10103, 100001, 1, "21000g"));
+    ASSERT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada");
+    ASSERT_FALSE(pesoPadraoReal().isNull()) << "the first box is not a standard-weight box";
+    turno(leitura(10101, 100004, 1, "21000g"));
+    ASSERT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada");
+    EXPECT_TRUE(pesoPadraoReal().isNull()) << pesoPadraoReal().toDouble();
+}
+
 TEST_F(CicloTest, AnErrorLabelIsPrintedOnlyWhenTheBoxLineAsksForOne) {
     plant.exec("update korva_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
     turno(leitura(10101, 100001, 1, "0g"));

@@ -14,6 +14,8 @@
 #include "station/FonteAsuan.h"
 #include "support/EstacaoFixture.h"
 #include "support/TempDir.h"
+#include "support/WorkerLoop.h"
+#include "station/TThreadLeitura.h"
 
 using station::BibliotecaOpc;
 using station::FonteAsuan;
@@ -149,6 +151,24 @@ TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIs
     const station::Leitura parada = f->GetValue(*t, parar_.get_token(), {});
     EXPECT_TRUE(parada.vazia());
     EXPECT_TRUE(parada.erro.vazio());
+}
+
+// The PLC keeps its data flag up until the window's queued flag writes run: the cycle itself must
+// remember the reading it took, or the next turn takes the same box again.
+TEST_F(FonteAsuanTest, TheSameReadingRightAfterAGoodBoxIsTakenOnce) {
+    janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("etiqueta.prn"));
+    std::shared_ptr<FonteAsuan> fonte = FonteAsuan::configurar(*t, lib_);
+    station::TThreadLeitura thread(janela, fonte, station::SeparacaoLote::sorteioComSemente(7));
+    // Pre-label 104502 is product 10202 on line 4.
+    porCaixa("0000102020000104502R1001%21500g");
+    station::Caixa primeira, segunda;
+    runOnWorker([&] { primeira = thread.turno(); });
+    ASSERT_TRUE(primeira.vERRO.vazio()) << primeira.vERRO.texto().toStdString();
+    ASSERT_EQ(mensagens(), QStringList{"Gerado Lote Entrada"});
+    runOnWorker([&] { segunda = thread.turno(); });
+    EXPECT_TRUE(segunda.leitura.vazia()) << segunda.leitura.texto.toStdString();
+    EXPECT_EQ(mensagens(), QStringList{"Gerado Lote Entrada"});
+    rodarFila();  // the window's flag writes hold the source: done before the PLC goes
 }
 
 TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
