@@ -9,6 +9,16 @@
 
 namespace station {
 
+ErroCaixa ChecarLinha(ExecucaoLeitura& e, int linha, int& imprimeEtiquetaErro) {
+    sql::Query& q = e.Q_LinhaProducao;
+    q.close();
+    q.setParam("id_linha_producao", linha);
+    q.open();
+    if (q.eof()) return kErro0014;
+    imprimeEtiquetaErro = static_cast<int>(q.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+    return {};
+}
+
 void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
     const Leitura& l = c.leitura;
     c.FCodigoProduto = l.produto.trimmed().isEmpty() ? QString() : sql::numberToText(lerNumero(l.produto));
@@ -44,14 +54,7 @@ void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
     c.vEmpresa = aux.field("CODIGO_EMPRESA").asFloat();
     const bool amostraPendente =
         aux.field("AMOSTRA").asString() == QLatin1String("S") && aux.field("DATA_COLETA_AMOSTRA").isNull();
-    sql::Query& linha = e.Q_LinhaProducao;
-    linha.close();
-    linha.setParam("id_linha_producao", c.vLinhaProducao);
-    linha.open();
-    if (linha.eof())
-        c.vERRO = kErro0014;
-    else
-        c.vImprimiEtiquetaErro = static_cast<int>(linha.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+    c.vERRO = ChecarLinha(e, c.vLinhaProducao, c.vImprimiEtiquetaErro);
     // An uncollected sample wins over a line that is not automated.
     if (amostraPendente) c.vERRO = kErro0018;
     if (!c.vERRO.vazio()) return;

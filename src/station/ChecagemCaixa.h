@@ -11,6 +11,11 @@
 
 namespace station {
 
+// The pre-label's line: opens e.Q_LinhaProducao for it; ERROR_0014 when it is no active automated
+// line of the user, else its error-label choice goes into imprimeEtiquetaErro. Sources that need the line
+// before their reading is complete (the weighing time) run it too.
+ErroCaixa ChecarLinha(ExecucaoLeitura& e, int linha, int& imprimeEtiquetaErro);
+
 // The reading's checks; fills the box's reading fields, line, company and inspection number
 // and its gross weight (c.Peso_Gravar, kg). exigePecas: a reading without a piece count fails
 // (the PLC always sends one). Database errors propagate (the cycle's general error).

@@ -8,6 +8,7 @@
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
 #include "station/EntradaControlador.h"
+#include "station/ChecagemCaixa.h"
 #include "station/ErroCaixa.h"
 #include "station/LeituraNumero.h"
 
@@ -101,11 +102,9 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
     if (t.Q_Aux.eof()) return Leitura::falha(kErro0004);
     const QString idPreEtiqueta = sql::numberToText(t.Q_Aux.field("ID_PRE_ETIQUETA").asFloat());
     const int linha = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
-    t.Q_LinhaProducao.close();
-    t.Q_LinhaProducao.setParam("id_linha_producao", linha);
-    t.Q_LinhaProducao.open();
-    if (t.Q_LinhaProducao.eof()) {
-        Leitura l = Leitura::falha(kErro0014);
+    int imprimeEtiquetaErro = 0;
+    if (const ErroCaixa erro = ChecarLinha(t, linha, imprimeEtiquetaErro); !erro.vazio()) {
+        Leitura l = Leitura::falha(erro);
         l.linhaProducao = linha;
         return l;
     }
@@ -114,7 +113,7 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
                                  CompletarZeros(idPreEtiqueta, 10) + QStringLiteral("R1") + marcas +
                                  QStringLiteral("%") + peso + QStringLiteral("g"));
     l.linhaProducao = linha;
-    l.imprimeEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
+    l.imprimeEtiquetaErro = imprimeEtiquetaErro;
     return l;
 }
 

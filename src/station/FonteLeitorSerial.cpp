@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
+#include "station/ChecagemCaixa.h"
 #include "station/ErroCaixa.h"
 #include "station/LeituraNumero.h"
 
@@ -164,15 +165,12 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     t.Q_Aux.open();
     if (t.Q_Aux.eof()) return Leitura::falha(kErro0004, codigo);
     const int linha = static_cast<int>(t.Q_Aux.field("ID_LINHA_PRODUCAO").asInteger());
-    t.Q_LinhaProducao.close();
-    t.Q_LinhaProducao.setParam("id_linha_producao", linha);
-    t.Q_LinhaProducao.open();
-    if (t.Q_LinhaProducao.eof()) {
-        Leitura l = Leitura::falha(kErro0014, codigo);
+    int imprimeEtiquetaErro = 0;
+    if (const ErroCaixa erro = ChecarLinha(t, linha, imprimeEtiquetaErro); !erro.vazio()) {
+        Leitura l = Leitura::falha(erro, codigo);
         l.linhaProducao = linha;
         return l;
     }
-    const int imprimeEtiquetaErro = static_cast<int>(t.Q_LinhaProducao.field("IMPRIME_ETIQUETA_ERRO").asInteger());
     vLimite_ = static_cast<int>(t.Q_LinhaProducao.field("TIMEOUT_PESAGEM").asInteger());
 
     if (sincronizar) sincronizar();
