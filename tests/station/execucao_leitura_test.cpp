@@ -1,13 +1,13 @@
-// The reader thread's run on the demo plant: what a new box starts from, and its statements.
+// The reader thread's run on the demo plant: its mailboxes at a turn's start, and its statements.
 #include <gtest/gtest.h>
 
 #include "support/EstacaoFixture.h"
 
 namespace {
 
-using EstadoLeituraTest = EstacaoFixture;
+using ExecucaoLeituraTest = EstacaoFixture;
 
-TEST_F(EstadoLeituraTest, LimparLeituraEmptiesTheSerialMailboxesButKeepsThePreviousReading) {
+TEST_F(ExecucaoLeituraTest, LimparLeituraEmptiesTheSerialMailboxesButKeepsThePreviousReading) {
     t->FStringAnterior = "anterior";
     correio.vRetornoComPortLeitor.set("codigo");
     correio.vRetornoComPortBalanca.set("quadro");
@@ -20,7 +20,7 @@ TEST_F(EstadoLeituraTest, LimparLeituraEmptiesTheSerialMailboxesButKeepsThePrevi
     EXPECT_TRUE(correio.vRetornossClientBalanca.hasValue());
 }
 
-TEST_F(EstadoLeituraTest, LineQueryFindsOnlyActiveAutomatedLinesOfTheUser) {
+TEST_F(ExecucaoLeituraTest, LineQueryFindsOnlyActiveAutomatedLinesOfTheUser) {
     struct Caso {
         const char* what;
         const char* preparo;
