@@ -72,10 +72,12 @@ public:
     int respostas() const;  // requests answered so far, exceptions included
 
     // A holding register, read or written as the PLC's own program would.
-    int registro(int endereco) const;
+    int registrador(int endereco) const;
     void escrever(int endereco, int valor);
 
     void setFaults(Faults faults);
+    // The Silent fault alone on, or every fault off.
+    void silenciar(bool silencioso) { setFaults(silencioso ? Faults{Fault::Silent} : Faults{}); }
     Faults faults() const;
     // Set before the faults that use them.
     void setFaultTiming(FaultTiming timing);

@@ -1,11 +1,11 @@
 // The station on the demo plant's PLC line with the real OPC client library, and the PLC played
-// by a Modbus server in the test: the handshake of the ready and data flags, a good box, a box
+// by the PLC simulator, its flags set by the test: the handshake of the ready and data flags, a good box, a box
 // without pieces, and a PLC that stops answering and comes back.
 #include <gtest/gtest.h>
 
 #include "station/ErrosCaixa.h"
 #include "support/EstacaoEmExecucao.h"
-#include "support/ServidorModbus.h"
+#include "simulators/SimPlc.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
         return true;
     }
 
-    ServidorModbus plc;
+    simulators::SimPlc plc;
 };
 
 TEST_F(EstacaoAsuanTest, BoxesComeThroughTheFlagsAndAPlcThatStopsAnsweringIsSurvived) {
