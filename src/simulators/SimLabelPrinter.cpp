@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
-#include <sys/socket.h>
 
 #include "simulators/SimEndereco.h"
 
@@ -15,9 +14,6 @@ constexpr SimFaultName<SimLabelPrinter::Fault> kFaultNames[] = {
     {SimLabelPrinter::Fault::Refuse, "refuse", "closes each connection at once, reading nothing"},
     {SimLabelPrinter::Fault::Stall, "stall", "takes each connection and never reads from it"},
 };
-
-// A stalled printer's buffer: small, so that a sender fills it with the first label.
-constexpr int kStalledBufferBytes = 4096;
 
 }  // namespace
 
@@ -76,15 +72,7 @@ SimLabelPrinter::SimLabelPrinter(QString folder, QObject* parent) : QObject(pare
 
 SimLabelPrinter::~SimLabelPrinter() { close(); }
 
-bool SimLabelPrinter::listen(const QHostAddress& host, quint16 port) {
-    if (!server_.listen(host, port)) return false;
-    if (faults_.has(Fault::Stall)) {
-        // Accepted connections take the listening socket's buffer size.
-        const int size = kStalledBufferBytes;
-        ::setsockopt(static_cast<int>(server_.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    }
-    return true;
-}
+bool SimLabelPrinter::listen(const QHostAddress& host, quint16 port) { return server_.listen(host, port); }
 
 QString SimLabelPrinter::address() const { return enderecoTexto(server_.serverAddress(), server_.serverPort()); }
 

@@ -13,11 +13,9 @@ using simulators::SimLabelPrinter;
 
 constexpr int kLimiteMs = 3000;
 
-// A label far larger than what the system buffers between two sockets on this machine (the
-// sender's buffer alone grows to 4 MB).
-const QByteArray kEtiqueta(16 << 20, 'Z');
-// How long a stalled write is given to finish; a healthy printer takes the label well within it.
-constexpr int kPresaMs = 1000;
+// A label larger than what the system buffers between two sockets on this machine (the sender's
+// buffer alone grows to 4 MB).
+const QByteArray kEtiqueta(8 << 20, 'Z');
 
 // Whether the whole label leaves the client: a refusing printer may close before or after the
 // system has taken it.
@@ -48,8 +46,7 @@ TEST(ImpressoraFalha, RefusedAndStalledLabelsNeverPrint) {
         cliente.connectToHost(QHostAddress::LocalHost, impressora.port());
         ASSERT_TRUE(cliente.waitForConnected(kLimiteMs));
         cliente.write(kEtiqueta);
-        const bool saiu = QTest::qWaitFor([&] { return fechada || cliente.bytesToWrite() == 0; },
-                                          caso.escrita == Escrita::Presa ? kPresaMs : kLimiteMs);
+        const bool saiu = QTest::qWaitFor([&] { return fechada || cliente.bytesToWrite() == 0; }, kLimiteMs);
         if (caso.escrita != Escrita::Indiferente)
             EXPECT_EQ(saiu && !fechada, caso.escrita == Escrita::Completa)
                 << cliente.bytesToWrite() << " bytes still to write";
