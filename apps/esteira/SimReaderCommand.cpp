@@ -1,7 +1,6 @@
 // esteira sim reader: a bar-code reader that sends 25-character reader codes on a serial line (a
 // pseudo-terminal) or to the clients of a TCP port, one per line of its input or on a timer.
 #include <QSocketNotifier>
-#include <QTimer>
 #include <cerrno>
 #include <limits>
 #include <unistd.h>
@@ -10,16 +9,13 @@
 #include "CommandLine.h"
 #include "simulators/SimLineOutput.h"
 #include "simulators/SimLineSession.h"
-#include "simulators/SimReaderCodes.h"
+#include "simulators/SimReader.h"
 
 namespace esteira {
 
 using namespace simulators;
 
 namespace {
-
-// The reader code's pre-label field has ten digits.
-constexpr qint64 kLastPreLabel = 9999999999LL;
 
 const char* kReaderUsage =
     "usage: esteira sim reader (--pty PATH | --tcp HOST:PORT) [options]\n"
@@ -97,49 +93,28 @@ int runSimReader(const QStringList& args) {
     const QByteArray stop = simUnescape(o.text("--stop", "\\r"));
     SimReaderFields fields;
     fields.product = o.integer("--product", fields.product, 0, 999999999);
-    fields.preLabel = o.integer("--first", fields.preLabel, 0, kLastPreLabel);
+    fields.preLabel = o.integer("--first", fields.preLabel, 0, SimReader::kLastPreLabel);
     fields.temperature = fieldCharacter(o, "--temperature", fields.temperature);
     fields.lineType = fieldCharacter(o, "--line-type", fields.lineType);
     fields.pieces = static_cast<int>(o.integer("--pieces", fields.pieces, 0, 99));
     const qint64 interval = o.integer("--interval", 0, 1, 24 * 3600 * 1000);
     const qint64 count = o.integer("--count", 0, 1, std::numeric_limits<qint64>::max());
 
+    SimReader::Settings settings;
+    settings.start = start;
+    settings.stop = stop;
+    settings.fields = fields;
+    settings.count = count;
+
     SimLineSession session(o.has("--tcp") ? openSimLineTcp(o.text("--tcp")) : openSimLinePty(o.text("--pty")));
-    SimLineLink& link = session.link();
+    SimReader reader(session.link(), settings);
     const auto finish = [&session] { session.finish(); };
-
-    qint64 sent = 0;
-    const auto send = [&](const QByteArray& code) {
-        if (code.isEmpty() || session.finishing()) return;
-        const QByteArray packet = start + code + stop;
-        if (link.send(packet))
-            simPrintLine("sent " + simVisible(packet));
-        else
-            simNote("not sent (no client): " + simVisible(packet));
-        if (count > 0 && ++sent >= count) finish();
-    };
-
-    QTimer timer;
+    QObject::connect(&reader, &SimReader::finished, session.context(), finish);
     std::unique_ptr<InputLines> input;
-    if (interval > 0) {
-        QObject::connect(&timer, &QTimer::timeout, session.context(), [&] {
-            // On TCP the codes wait for the first client instead of being lost.
-            if (!link.hasPeer() || session.finishing()) return;
-            send(simReaderCode(fields));
-            // Ten digits hold no further pre-label: stop rather than send the last one again.
-            if (fields.preLabel >= kLastPreLabel && !session.finishing()) {
-                timer.stop();
-                simNote(QStringLiteral("pre-label %1 was the last one; stopping").arg(kLastPreLabel));
-                finish();
-                return;
-            }
-            ++fields.preLabel;
-        });
-        timer.start(static_cast<int>(interval));
-    } else {
-        input = std::make_unique<InputLines>([&](const QString& line) { send(simReaderLine(line, fields)); },
-                                             finish);
-    }
+    if (interval > 0)
+        reader.startInterval(static_cast<int>(interval));
+    else
+        input = std::make_unique<InputLines>([&](const QString& line) { reader.sendLine(line); }, finish);
     return session.exec();
 }
 
