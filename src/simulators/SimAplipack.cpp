@@ -49,6 +49,7 @@ void SimAplipack::aceitar() {
         connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
         connect(s, &QTcpSocket::disconnected, this, [this, s, origem] {
             if (!estacoes_.removeOne(s)) return;
+            fios_.remove(s);
             s->deleteLater();
             emit evento("station disconnected " + origem);
         });
@@ -56,7 +57,7 @@ void SimAplipack::aceitar() {
             s->deleteLater();
             continue;
         }
-        new SimControllerWire(s);
+        fios_.insert(s, new SimControllerWire(s));
         estacoes_ << s;
         emit evento("station connected from " + origem);
         emit conectou();
@@ -65,24 +66,17 @@ void SimAplipack::aceitar() {
 
 void SimAplipack::enviar(const QString& mensagem) {
     const QByteArray dados = platform::toAnsi(mensagem + "\r\n");
-    if (faults_.empty()) {
-        for (QTcpSocket* s : estacoes_) s->write(dados);
-        return;
-    }
     SimWireFaults wire;
     wire.dropMidBox = faults_.has(Fault::DropMidBox);
     wire.split = faults_.has(Fault::Split);
     wire.garbage = faults_.has(Fault::Garbage);
     wire.silent = faults_.has(Fault::Silent);
     wire.splitPauseMs = splitPauseMs_;
-    // A dropped connection leaves the list while this runs.
-    for (QTcpSocket* s : QList<QTcpSocket*>(estacoes_))
-        if (auto* w = s->findChild<SimControllerWire*>(QString(), Qt::FindDirectChildrenOnly)) w->send(dados, wire);
+    // Without faults each station gets the message in one write. A dropped connection leaves the
+    // list while this runs.
+    for (QTcpSocket* s : QList<QTcpSocket*>(estacoes_)) fios_.value(s)->send(dados, wire);
 }
 
-void SimAplipack::derrubar() {
-    for (QTcpSocket* s : QList<QTcpSocket*>(estacoes_)) s->abort();
-}
 
 QString SimAplipack::mensagem(const QString& idAlfa, qint64 produto, int pecas, double kg) {
     return "01" + idAlfa + ";" + QStringLiteral("%1").arg(produto, 6, 10, QChar('0')) + "0" +

@@ -4,6 +4,7 @@
 //   "01" + pre-label id_alfa (7) + ";" + product (6 digits) + "0" + pieces (2 digits) + ";" + kg
 //   ("21.50", zero-filled to 5 characters), or "NO LEIDO" for a box it could not read.
 #include <QHostAddress>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,8 +40,6 @@ public:
     bool conectado() const { return !estacoes_.isEmpty(); }
     // To every connected station, with the line end.
     void enviar(const QString& mensagem);
-    // Drops every station's connection at once, as a controller that restarts.
-    void derrubar();
 
     void setFaults(Faults faults) { faults_ = faults; }
     Faults faults() const { return faults_; }
@@ -58,6 +57,7 @@ private:
 
     QTcpServer servidor_;
     QList<QTcpSocket*> estacoes_;
+    QHash<QTcpSocket*, SimControllerWire*> fios_;  // each station's, its socket's child
     Faults faults_;
     int splitPauseMs_ = 120;
 };

@@ -103,10 +103,7 @@ void SimTorfresma::entregar() {
 void SimTorfresma::enviar(const QString& leitura) {
     if (!conectado()) return;
     const QByteArray dados = platform::toAnsi(leitura + "\r\n");
-    if (faults_.empty()) {
-        socket_.write(dados);
-        return;
-    }
+    // Without faults the reading goes out in one write.
     SimWireFaults wire;
     wire.dropMidBox = faults_.has(Fault::DropMidBox);
     wire.split = faults_.has(Fault::Split);
