@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <utility>
 
 #include "simulators/SimEndereco.h"
 
@@ -90,6 +91,9 @@ void SimLabelPrinter::accept() {
             socket->setReadBufferSize(1);
             socket->setParent(this);
             stalled_.insert(socket);
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                if (stalled_.erase(socket) > 0) socket->deleteLater();
+            });
             emit event("stalled " + origin);
             continue;
         }
@@ -114,11 +118,12 @@ void SimLabelPrinter::finish(Reception* r) {
 
 void SimLabelPrinter::close() {
     server_.close();
-    for (QTcpSocket* s : stalled_) {
+    const std::set<QTcpSocket*> stalled = std::exchange(stalled_, {});
+    for (QTcpSocket* s : stalled) {
+        s->disconnect(this);
         s->abort();
         s->deleteLater();
     }
-    stalled_.clear();
     for (Reception* r : std::set<Reception*>(open_)) {
         QObject::disconnect(r->socket(), nullptr, r, nullptr);
         finish(r);

@@ -211,7 +211,8 @@ void SimPlc::Estado::servir() {
             evento(QStringLiteral("select failed: %1").arg(QString::fromLocal8Bit(strerror(errno))));
             break;
         }
-        if (prontos == 0 && reiniciando && Clock::now() >= proximoReinicio) {
+        // Due even while requests keep coming: a polling station never leaves select() idle.
+        if (reiniciando && Clock::now() >= proximoReinicio) {
             reiniciar(clientes);
             reiniciando = false;
             if (escuta < 0) break;  // ended during the pause

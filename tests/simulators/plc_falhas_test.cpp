@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <modbus.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "simulators/SimPlc.h"
 
@@ -46,18 +45,6 @@ public:
     }
     // 0, or -errno.
     int escrever(int endereco, int valor) { return modbus_write_register(ctx_, endereco, valor) == 1 ? 0 : -errno; }
-    // Blocks until the PLC closes the connection; false when it is still open after ms.
-    bool esperarFechamento(int ms) {
-        pollfd p{modbus_get_socket(ctx_), POLLIN, 0};
-        const auto ate = Clock::now() + std::chrono::milliseconds(ms);
-        while (true) {
-            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(ate - Clock::now()).count();
-            if (resta <= 0 || ::poll(&p, 1, static_cast<int>(resta)) <= 0) return false;
-            char c;
-            if (::recv(p.fd, &c, 1, 0) <= 0) return true;
-        }
-    }
-
 private:
     modbus_t* ctx_;
     bool conectado_ = false;
@@ -147,7 +134,14 @@ TEST_F(PlcFalhaTest, ARestartDropsTheClientsAndListensAgainOnTheSamePort) {
     ASSERT_TRUE(antes.conectado());
     ASSERT_EQ(antes.ler(kRegistro), kValor);
     plc.setFaults({SimPlc::Fault::Restart});
-    ASSERT_TRUE(antes.esperarFechamento(3000)) << "the connected client was not dropped";
+    // Polled every 20 ms, as a station does, until a read fails.
+    const auto limite = Clock::now() + std::chrono::seconds(3);
+    bool caiu = false;
+    while (!caiu && Clock::now() < limite) {
+        caiu = antes.ler(kRegistro) != kValor;
+        if (!caiu) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(caiu) << "the polling client was not dropped";
     {
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(3), [&] { return escutaDeNovo; }))
