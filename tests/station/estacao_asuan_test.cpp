@@ -1,5 +1,5 @@
 // The station on the demo plant's PLC line with the real OPC client library, and the PLC played
-// by the PLC simulator, its flags set by the test: the handshake of the ready and data flags, a good box, a box
+// by a Modbus server in the test: the handshake of the ready and data flags, a good box, a box
 // without pieces, and a PLC that stops answering and comes back.
 #include <gtest/gtest.h>
 
