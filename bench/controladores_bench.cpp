@@ -25,7 +25,8 @@
 #include "station/ContextoEstacao.h"
 #include "station/TThreadLeitura.h"
 #include "PlantaBench.h"
-#include "support/ServidorModbus.h"
+#include "simulators/SimLabelPrinter.h"
+#include "simulators/SimPlc.h"
 
 namespace {
 
@@ -33,23 +34,17 @@ using Clock = std::chrono::steady_clock;
 
 // The bench plant with a network printer that swallows every label, and the window's queue.
 struct Planta : PlantaBench {
-    std::unique_ptr<QTcpServer> impressora;
+    std::unique_ptr<simulators::SimLabelPrinter> impressora;
     std::unique_ptr<QObject> dono;
 
     explicit Planta(int linha) : PlantaBench(linha) {
         platform::synchronize([&] {
             dono = std::make_unique<QObject>();
-            impressora = std::make_unique<QTcpServer>();
-            impressora->listen(QHostAddress::LocalHost);
-            QObject::connect(impressora.get(), &QTcpServer::newConnection, impressora.get(), [this] {
-                while (QTcpSocket* s = impressora->nextPendingConnection()) {
-                    QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
-                    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-                }
-            });
+            impressora = std::make_unique<simulators::SimLabelPrinter>();
+            impressora->listen(QHostAddress::LocalHost, 0);
         });
         janela.parametrosProducao.definir("PORTA_IMPRESSORA_1",
-                                          "tcp://127.0.0.1:" + QString::number(impressora->serverPort()));
+                                          "tcp://127.0.0.1:" + QString::number(impressora->port()));
         janela.naJanela = [](std::function<void()> fn) { platform::queue(std::move(fn)); };
     }
     // The reader thread, built on the main thread as the window builds it.
@@ -134,7 +129,7 @@ BENCHMARK(TorfresmaLeituraAResposta)->Iterations(1000)->Unit(benchmark::kMillise
 // A started Asuan station whose PLC has no box, for two seconds.
 void AsuanOciosa(benchmark::State& state) {
     Planta planta(4);
-    ServidorModbus plc;
+    simulators::SimPlc plc;
     const quint16 porta = plc.iniciar();
     planta.conexao->execute("update korva_pcp.parametro_balanca set plc_tag_server = '127.0.0.1:" +
                                 QString::number(porta) + "' where estacao = 'ESTEIRA-DEMO'", {});

@@ -14,6 +14,9 @@ QString bare(const QString& name) {
     return name.mid(dashes);
 }
 
+// Marks the options that repeatable() makes; no option here has a description of its own.
+const QString kRepeatable = QStringLiteral("repeatable");
+
 QString dashed(const QString& name) { return QStringLiteral("--") + bare(name); }
 
 // The option as the person typed it, without a value glued on with "=".
@@ -31,13 +34,15 @@ CommandLine::CommandLine(const QStringList& args, const QList<QCommandLineOption
     if (arguments == Arguments::OptionsFirst)
         parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser_.addOptions(options);
-    for (const QCommandLineOption& o : options)
+    for (const QCommandLineOption& o : options) {
         if (!o.valueName().isEmpty()) valueNames_ << o.names();
+        if (o.description() == kRepeatable) repeatable_ << o.names();
+    }
     // The parser takes the program's name first.
     if (!parser_.parse(QStringList{QStringLiteral("esteira")} + args)) throw UsageError{problem(args)};
     QStringList seen;
     for (const QString& name : parser_.optionNames()) {
-        if (seen.contains(name)) throw UsageError{"option " + typed(args, name) + " given twice"};
+        if (seen.contains(name) && !repeatable_.contains(name)) throw UsageError{"option " + typed(args, name) + " given twice"};
         seen << name;
     }
     if (arguments == Arguments::None && !parser_.positionalArguments().isEmpty())
@@ -58,6 +63,10 @@ QCommandLineOption CommandLine::valued(const QString& name, const QString& value
     return QCommandLineOption(bare(name), QString(), valueName);
 }
 
+QCommandLineOption CommandLine::repeatable(const QString& name, const QString& valueName) {
+    return QCommandLineOption(bare(name), kRepeatable, valueName);
+}
+
 QCommandLineOption CommandLine::flag(const QStringList& names) { return QCommandLineOption(names); }
 
 bool CommandLine::has(const QString& name) const { return parser_.isSet(bare(name)); }
@@ -65,6 +74,8 @@ bool CommandLine::has(const QString& name) const { return parser_.isSet(bare(nam
 QString CommandLine::text(const QString& name, const QString& fallback) const {
     return has(name) ? parser_.value(bare(name)) : fallback;
 }
+
+QStringList CommandLine::values(const QString& name) const { return parser_.values(bare(name)); }
 
 qint64 CommandLine::integer(const QString& name, qint64 fallback, qint64 min, qint64 max) const {
     if (!has(name)) return fallback;

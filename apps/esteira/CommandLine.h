@@ -24,11 +24,15 @@ public:
     // An option that takes a value, and a switch.
     static QCommandLineOption valued(const QString& name, const QString& valueName = QStringLiteral("VALUE"));
     static QCommandLineOption flag(const QStringList& names);
+    // An option that may be given more than once ("--fault a --fault b").
+    static QCommandLineOption repeatable(const QString& name, const QString& valueName = QStringLiteral("VALUE"));
     // "--help" and "-h".
     static QCommandLineOption help() { return flag({QStringLiteral("help"), QStringLiteral("h")}); }
 
     bool has(const QString& name) const;
     QString text(const QString& name, const QString& fallback = {}) const;
+    // Every value of a repeatable option, in order.
+    QStringList values(const QString& name) const;
     // Throw UsageError for a value that is no number or lies outside min..max.
     qint64 integer(const QString& name, qint64 fallback, qint64 min, qint64 max) const;
     double number(const QString& name, double fallback, double min, double max) const;
@@ -41,6 +45,7 @@ private:
 
     QCommandLineParser parser_;
     QStringList valueNames_;
+    QStringList repeatable_;
 };
 
 }  // namespace esteira

@@ -12,17 +12,17 @@ DemoLinha::DemoLinha(sql::Connection& conexao, bool falhas, QObject* parent)
     : QObject(parent), conexao_(conexao), falhas_(falhas) {}
 
 DemoLinha::~DemoLinha() {
-    if (impressora_) impressora_->fechar();
+    if (impressora_) impressora_->close();
 }
 
 void DemoLinha::iniciarImpressora() {
     if (!etiquetas_.isValid()) throw std::runtime_error("cannot create the demo's label folder");
-    impressora_ = std::make_unique<SimImpressora>(etiquetas_.path());
-    if (!impressora_->escutar(QHostAddress(QHostAddress::LocalHost), 0))
-        throw std::runtime_error(("the demo printer cannot listen: " + impressora_->erro()).toStdString());
+    impressora_ = std::make_unique<simulators::SimLabelPrinter>(etiquetas_.path());
+    if (!impressora_->listen(QHostAddress(QHostAddress::LocalHost), 0))
+        throw std::runtime_error(("the demo printer cannot listen: " + impressora_->error()).toStdString());
     conexao_.execute(QStringLiteral("update korva_pcp.parametro_balanca set porta_impressora_1 = :porta "
                                     "where estacao = 'ESTEIRA-DEMO'"),
-                     {{QStringLiteral("porta"), QStringLiteral("tcp://") + impressora_->endereco()}});
+                     {{QStringLiteral("porta"), QStringLiteral("tcp://") + impressora_->address()}});
 }
 
 int linhaDoTipo(const QString& tipo) {

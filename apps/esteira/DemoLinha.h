@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "SimImpressora.h"
+#include "simulators/SimLabelPrinter.h"
 
 namespace sql {
 class Connection;
@@ -28,7 +28,7 @@ public:
     virtual QString descricao() const = 0;
 
     QString pastaEtiquetas() const { return etiquetas_.path(); }
-    int etiquetasImpressas() const { return impressora_ ? impressora_->etiquetas() : 0; }
+    int etiquetasImpressas() const { return impressora_ ? impressora_->labels() : 0; }
 
 protected:
     // The label printer, on a free local port, set as the demo station's first printer.
@@ -39,7 +39,7 @@ protected:
 
 private:
     QTemporaryDir etiquetas_;
-    std::unique_ptr<SimImpressora> impressora_;
+    std::unique_ptr<simulators::SimLabelPrinter> impressora_;
 };
 
 // The demo line of a conveyor kind: "serial", "aplipack", "torfresma" or "asuan".

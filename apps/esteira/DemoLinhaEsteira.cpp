@@ -3,11 +3,13 @@
 #include <QTcpServer>
 #include <stdexcept>
 
-#include "SimPlc.h"
-#include "SimTorfresma.h"
+#include "simulators/SimPlc.h"
+#include "simulators/SimTorfresma.h"
 #include "sql/Connection.h"
 
 namespace esteira {
+
+using namespace simulators;
 
 namespace {
 

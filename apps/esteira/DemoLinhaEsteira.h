@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "DemoLinha.h"
-#include "SimAplipack.h"
+#include "simulators/SimAplipack.h"
+#include "simulators/SimCaixasDaLinha.h"
 
-namespace esteira {
-
+namespace simulators {
 class SimPlc;
 class SimTorfresma;
+}  // namespace simulators
+
+namespace esteira {
 
 class DemoLinhaEsteira : public DemoLinha {
 public:
@@ -26,15 +29,15 @@ public:
     QString descricao() const override;
 
 private:
-    QString mensagem(const SimCaixa& caixa, int falha) const;
+    QString mensagem(const simulators::SimCaixa& caixa, int falha) const;
     void entregar();
 
     const QString tipo_;
-    std::unique_ptr<SimAplipack> aplipack_;
-    std::unique_ptr<SimTorfresma> torfresma_;
-    std::unique_ptr<SimPlc> plc_;
+    std::unique_ptr<simulators::SimAplipack> aplipack_;
+    std::unique_ptr<simulators::SimTorfresma> torfresma_;
+    std::unique_ptr<simulators::SimPlc> plc_;
     quint16 porta_ = 0;
-    std::vector<SimCaixa> caixas_;
+    std::vector<simulators::SimCaixa> caixas_;
     size_t proxima_ = 0;
     int enviadas_ = 0;
     QStringList pendentes_;  // boxes waiting for the station to be connected

@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 
-#include "SimReaderCodes.h"
+#include "simulators/SimReaderCodes.h"
 #include "sql/Connection.h"
 
 namespace esteira {
+
+using namespace simulators;
 
 namespace {
 

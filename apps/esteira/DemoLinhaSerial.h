@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "DemoLinha.h"
-#include "SimLinePty.h"
-#include "SimScaleFrames.h"
+#include "simulators/SimLinePty.h"
+#include "simulators/SimScaleFrames.h"
 
 namespace sql {
 class Connection;
@@ -39,9 +39,9 @@ private:
     void enviarQuadro();
 
     QTemporaryDir portas_;
-    std::unique_ptr<SimLinePty> leitor_;
-    std::unique_ptr<SimLinePty> balanca_;
-    SimScaleFormat formato_;
+    std::unique_ptr<simulators::SimLinePty> leitor_;
+    std::unique_ptr<simulators::SimLinePty> balanca_;
+    simulators::SimScaleFormat formato_;
     QTimer quadros_;
     std::vector<Caixa> caixas_;
     size_t proxima_ = 0;

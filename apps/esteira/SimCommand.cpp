@@ -1,4 +1,5 @@
 #include <QTextStream>
+#include <stdexcept>
 
 #include "Commands.h"
 
@@ -14,7 +15,8 @@ const char* kSimUsage =
     "  aplipack  the Aplipack controller: a TCP server sending one message per box to the station\n"
     "  torfresma the Torfresma controller: connects to the station, sends readings, prints answers\n"
     "  plc       the PLC of an Asuan line: a Modbus TCP server running the ready/data handshake\n"
-    "Each prints what it sends and receives, one line each, and ends on SIGINT or SIGTERM.\n";
+    "Each prints what it sends and receives, one line each, and ends on SIGINT or SIGTERM.\n"
+    "Each but the reader can fail on purpose: --fault MODE (see esteira sim KIND --help).\n";
 
 }  // namespace
 
@@ -26,12 +28,17 @@ int runSimCommand(const QStringList& args) {
         return 0;
     }
     const QStringList rest = args.mid(1);
-    if (kind == "scale") return runSimScale(rest);
-    if (kind == "reader") return runSimReader(rest);
-    if (kind == "printer") return runSimPrinter(rest);
-    if (kind == "plc") return runSimPlc(rest);
-    if (kind == "aplipack") return runSimAplipack(rest);
-    if (kind == "torfresma") return runSimTorfresma(rest);
+    try {
+        if (kind == "scale") return runSimScale(rest);
+        if (kind == "reader") return runSimReader(rest);
+        if (kind == "printer") return runSimPrinter(rest);
+        if (kind == "plc") return runSimPlc(rest);
+        if (kind == "aplipack") return runSimAplipack(rest);
+        if (kind == "torfresma") return runSimTorfresma(rest);
+    } catch (const std::invalid_argument& e) {
+        // The simulators' word for an option or a script they cannot read.
+        throw UsageError{QString::fromStdString(e.what())};
+    }
     throw UsageError{"unknown simulator \"" + kind + "\""};
 }
 

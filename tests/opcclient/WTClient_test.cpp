@@ -10,7 +10,7 @@
 
 #include "opcclient/WTClient.h"
 #include "support/BoundedThread.h"
-#include "support/ServidorModbus.h"
+#include "simulators/SimPlc.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
         return l;
     }
 
-    ServidorModbus servidor;
+    simulators::SimPlc servidor;
     quint16 porta = 0;
     int32_t conexao = -1;
     int32_t grupo = -1;
@@ -200,14 +200,14 @@ TEST_F(WTClientTest, PlcRestartIsPickedUpByTheNextCall) {
     servidor.parar();
     EXPECT_NE(ler(flag).rc, 0) << "the PLC is down";
     EXPECT_NE(ler(flag).rc, 0) << "one reconnect attempt per call, refused";
-    ASSERT_EQ(servidor.iniciar(porta), porta);
+    ASSERT_EQ(servidor.iniciar("127.0.0.1", porta), porta);
     const Leitura l = ler(flag);
     ASSERT_EQ(l.rc, 0) << "reconnected";
     EXPECT_STREQ(l.valor.text, "7");
 
     // A restart between two calls: the stale connection fails one call, the next one reconnects.
     servidor.parar();
-    ASSERT_EQ(servidor.iniciar(porta), porta);
+    ASSERT_EQ(servidor.iniciar("127.0.0.1", porta), porta);
     EXPECT_NE(ler(flag).rc, 0);
     EXPECT_EQ(ler(flag).rc, 0);
 }

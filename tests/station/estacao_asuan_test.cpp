@@ -5,7 +5,7 @@
 
 #include "station/ErroCaixa.h"
 #include "support/EstacaoEmExecucao.h"
-#include "support/ServidorModbus.h"
+#include "simulators/SimPlc.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
         return true;
     }
 
-    ServidorModbus plc;
+    simulators::SimPlc plc;
 };
 
 TEST_F(EstacaoAsuanTest, BoxesComeThroughTheFlagsAndAPlcThatStopsAnsweringIsSurvived) {

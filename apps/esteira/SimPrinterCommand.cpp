@@ -1,0 +1,91 @@
+// esteira sim printer: a network label printer that takes raw data on a TCP port (port 9100
+// style). Every connection is one label: stored byte for byte in its own file and reported on
+// stdout with one line. The first line on stdout names the address it listens on.
+#include <QDir>
+#include <QHostAddress>
+#include <QTextStream>
+
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "simulators/SimEndereco.h"
+#include "simulators/SimLabelPrinter.h"
+#include "simulators/SimLoop.h"
+
+namespace esteira {
+
+using namespace simulators;
+
+namespace {
+
+const char* kUsage =
+    "usage: esteira sim printer --tcp HOST:PORT [--out DIR] [--fault MODE]\n"
+    "  --tcp HOST:PORT  address to listen on; port 0 takes any free port\n"
+    "  --out DIR        store each label received as DIR/label-NNNN.prn\n"
+    "  --fault MODE     fail on purpose (repeatable, or a comma list):\n"
+    "%1"
+    "Prints \"listening on HOST:PORT\" first, then one line per label; stops on SIGINT or SIGTERM.\n";
+
+struct Opcoes {
+    QHostAddress host;
+    quint16 porta = 0;
+    QString pasta;
+    SimLabelPrinter::Faults faults;
+};
+
+Opcoes lerOpcoes(const CommandLine& linha) {
+    if (!linha.has("tcp")) throw UsageError{"missing --tcp HOST:PORT"};
+    Opcoes o;
+    o.pasta = linha.text("out");
+    const QString v = linha.text("tcp");
+    const qsizetype dois = v.lastIndexOf(':');
+    bool ok = false;
+    const uint porta = dois > 0 ? v.mid(dois + 1).toUInt(&ok) : 0;
+    if (!ok || porta > 65535) throw UsageError{"--tcp needs HOST:PORT, got \"" + v + "\""};
+    QString host = v.left(dois);
+    if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
+    o.host = simHostEscuta(host);
+    o.porta = static_cast<quint16>(porta);
+    o.faults = simParseFaults(linha.values("fault"), SimLabelPrinter::faultNames());
+    return o;
+}
+
+}  // namespace
+
+int runSimPrinter(const QStringList& args) {
+    const CommandLine linha(args, {CommandLine::valued("tcp", "HOST:PORT"), CommandLine::valued("out", "DIR"),
+                                   CommandLine::repeatable("fault", "MODE"), CommandLine::help()});
+    if (linha.has("help")) {
+        QTextStream(stdout) << QString::fromLatin1(kUsage).arg(simFaultHelp(SimLabelPrinter::faultNames()));
+        return 0;
+    }
+    const Opcoes opcoes = lerOpcoes(linha);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!opcoes.pasta.isEmpty() && !QDir().mkpath(opcoes.pasta)) {
+        err << "esteira sim printer: cannot create " << opcoes.pasta << "\n";
+        return 1;
+    }
+    SimLoop laco;
+
+    SimLabelPrinter impressora(opcoes.pasta);
+    impressora.setFaults(opcoes.faults);
+    if (!impressora.listen(opcoes.host, opcoes.porta)) {
+        err << "esteira sim printer: cannot listen on " << enderecoTexto(opcoes.host, opcoes.porta) << ": "
+            << impressora.error() << "\n";
+        return 1;
+    }
+    out << "listening on " << impressora.address() << Qt::endl;
+    QObject::connect(&impressora, &SimLabelPrinter::label, [&out](const QString& linha) { out << linha << Qt::endl; });
+    QObject::connect(&impressora, &SimLabelPrinter::event, [&out](const QString& linha) { out << linha << Qt::endl; });
+    QObject::connect(&impressora, &SimLabelPrinter::failed,
+                     [&err](const QString& m) { err << "esteira sim printer: " << m << Qt::endl; });
+
+    laco.exec();
+
+    impressora.close();
+    out << "stopped, labels received: " << impressora.labels() << Qt::endl;
+    return 0;
+}
+
+}  // namespace esteira

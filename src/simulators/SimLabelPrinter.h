@@ -1,0 +1,63 @@
+#pragma once
+// A network label printer on a TCP port (port 9100 style): every connection is one label, kept
+// byte for byte in its own file when a folder is given, and announced with one line.
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <set>
+#include <span>
+
+#include "simulators/SimFaultSet.h"
+
+class QTcpSocket;
+
+namespace simulators {
+
+class SimLabelPrinter : public QObject {
+    Q_OBJECT
+public:
+    // How the printer fails, on purpose.
+    enum class Fault {
+        Refuse,  // closes each connection at once, reading nothing
+        Stall,   // takes each connection and never reads, so the sender's writes block
+    };
+    using Faults = SimFaultSet<Fault>;
+    static std::span<const SimFaultName<Fault>> faultNames();
+
+    explicit SimLabelPrinter(QString folder = {}, QObject* parent = nullptr);
+    ~SimLabelPrinter() override;
+
+    // False (with the reason in error()) when it cannot listen there; port 0 takes any free port.
+    bool listen(const QHostAddress& host, quint16 port);
+    QString error() const { return server_.errorString(); }
+    QString address() const;  // "HOST:PORT" actually listened on
+    quint16 port() const { return server_.serverPort(); }
+    int labels() const { return labels_; }
+    // Stops listening and ends the labels still arriving, kept as far as they came.
+    void close();
+
+    // Set before listen().
+    void setFaults(Faults faults) { faults_ = faults; }
+    Faults faults() const { return faults_; }
+
+signals:
+    void label(const QString& line);  // "label N: B bytes from H:P [-> FILE]"
+    void failed(const QString& message);
+    // What a fault mode did: "refused H:P", "stalled H:P".
+    void event(const QString& line);
+
+private:
+    class Reception;
+    void accept();
+    void finish(Reception* r);
+
+    QString folder_;
+    QTcpServer server_;
+    int labels_ = 0;
+    std::set<Reception*> open_;
+    std::set<QTcpSocket*> stalled_;
+    Faults faults_;
+};
+
+}  // namespace simulators

@@ -1,0 +1,158 @@
+// The PLC's fault modes as the station's OPC client meets them: a libmodbus client over a real
+// TCP connection to the simulator, which serves on its own thread.
+#include <gtest/gtest.h>
+
+#include <modbus.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "simulators/SimPlc.h"
+
+namespace {
+
+using simulators::SimPlc;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRegistro = 50;
+constexpr int kValor = 1234;
+
+// A Modbus TCP client of the PLC, connected on construction, with a response timeout.
+class Cliente {
+public:
+    Cliente(quint16 porta, int prazoMs) : ctx_(modbus_new_tcp("127.0.0.1", porta)) {
+        if (!ctx_) return;
+        modbus_set_response_timeout(ctx_, prazoMs / 1000, (prazoMs % 1000) * 1000);
+        conectado_ = modbus_connect(ctx_) == 0;
+    }
+    ~Cliente() {
+        if (!ctx_) return;
+        modbus_close(ctx_);
+        modbus_free(ctx_);
+    }
+    Cliente(const Cliente&) = delete;
+    Cliente& operator=(const Cliente&) = delete;
+
+    bool conectado() const { return conectado_; }
+    // The register's value, or -errno.
+    int ler(int endereco) {
+        uint16_t v = 0;
+        return modbus_read_registers(ctx_, endereco, 1, &v) == 1 ? v : -errno;
+    }
+    // 0, or -errno.
+    int escrever(int endereco, int valor) { return modbus_write_register(ctx_, endereco, valor) == 1 ? 0 : -errno; }
+private:
+    modbus_t* ctx_;
+    bool conectado_ = false;
+};
+
+class PlcFalhaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plc.escrever(kRegistro, kValor);
+        porta = plc.iniciar();
+    }
+
+    SimPlc plc;
+    quint16 porta = 0;
+};
+
+// Reads and writes against each fault that answers them differently.
+TEST_F(PlcFalhaTest, ExceptionsAndSilenceMeetTheRequestsTheyAreFor) {
+    const int falhou = -EMBXSFAIL;
+    struct Caso {
+        const char* nome;
+        SimPlc::Faults falhas;
+        int leitura;  // what a read of kRegistro gives
+        int escrita;  // what a write of kRegistro gives
+    };
+    const Caso casos[] = {
+        {"none", {}, kValor, 0},
+        {"refuse-write", {SimPlc::Fault::RefuseWrite}, kValor, falhou},
+        {"read-exception", {SimPlc::Fault::ReadException}, falhou, 0},
+        {"both", {SimPlc::Fault::RefuseWrite, SimPlc::Fault::ReadException}, falhou, falhou},
+        {"silent", {SimPlc::Fault::Silent}, -ETIMEDOUT, -ETIMEDOUT},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        plc.escrever(kRegistro, kValor);
+        plc.setFaults(caso.falhas);
+        {
+            Cliente c(porta, 300);
+            ASSERT_TRUE(c.conectado());
+            EXPECT_EQ(c.ler(kRegistro), caso.leitura);
+        }
+        // A fresh connection: a silent PLC's late nothing must not meet the next request.
+        Cliente c(porta, 300);
+        ASSERT_TRUE(c.conectado());
+        EXPECT_EQ(c.escrever(kRegistro, 7), caso.escrita);
+        EXPECT_EQ(plc.registrador(kRegistro), caso.escrita == 0 ? 7 : kValor) << "a refused write changed it";
+    }
+}
+
+TEST_F(PlcFalhaTest, ASlowPlcAnswersOnlyAfterItsDelay) {
+    SimPlc::FaultTiming timing;
+    timing.slowDelayMs = 400;
+    plc.setFaultTiming(timing);
+    plc.setFaults({SimPlc::Fault::Slow});
+    {
+        // A client that waits less than the delay gets no answer.
+        Cliente apressado(porta, 150);
+        ASSERT_TRUE(apressado.conectado());
+        EXPECT_EQ(apressado.ler(kRegistro), -ETIMEDOUT);
+    }
+    Cliente paciente(porta, 3000);
+    ASSERT_TRUE(paciente.conectado());
+    const auto inicio = Clock::now();
+    EXPECT_EQ(paciente.ler(kRegistro), kValor);
+    EXPECT_GE(Clock::now() - inicio, std::chrono::milliseconds(400));
+}
+
+// A restart drops the connected client, and the PLC comes back on its port with its registers.
+TEST_F(PlcFalhaTest, ARestartDropsTheClientsAndListensAgainOnTheSamePort) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool escutaDeNovo = false;
+    plc.parar();
+    plc.aoEvento = [&](const QString& e) {
+        if (!e.startsWith("listening again")) return;
+        std::lock_guard lock(m);
+        escutaDeNovo = true;
+        cv.notify_all();
+    };
+    ASSERT_EQ(plc.iniciar(), porta);
+    SimPlc::FaultTiming timing;
+    timing.restartEveryMs = 400;
+    timing.restartPauseMs = 200;
+    plc.setFaultTiming(timing);
+
+    Cliente antes(porta, 1000);
+    ASSERT_TRUE(antes.conectado());
+    ASSERT_EQ(antes.ler(kRegistro), kValor);
+    plc.setFaults({SimPlc::Fault::Restart});
+    // Polled every 20 ms, as a station does, until a read fails.
+    const auto limite = Clock::now() + std::chrono::seconds(3);
+    bool caiu = false;
+    while (!caiu && Clock::now() < limite) {
+        caiu = antes.ler(kRegistro) != kValor;
+        if (!caiu) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(caiu) << "the polling client was not dropped";
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(3), [&] { return escutaDeNovo; }))
+            << "the PLC did not listen again";
+    }
+    plc.setFaults({});
+    Cliente depois(porta, 1000);
+    ASSERT_TRUE(depois.conectado()) << "nothing listens on port " << porta;
+    EXPECT_EQ(depois.ler(kRegistro), kValor) << "the registers were lost";
+    plc.parar();
+    plc.aoEvento = nullptr;
+}
+
+}  // namespace
