@@ -77,6 +77,17 @@ void SimAplipack::enviar(const QString& mensagem) {
     for (QTcpSocket* s : QList<QTcpSocket*>(estacoes_)) fios_.value(s)->send(dados, wire);
 }
 
+void SimAplipack::reiniciar() {
+    for (QTcpSocket* s : QList<QTcpSocket*>(estacoes_)) {
+        const QString origem = enderecoTexto(s->peerAddress(), s->peerPort());
+        estacoes_.removeOne(s);
+        fios_.remove(s);
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+        emit evento("station dropped " + origem);
+    }
+}
 
 QString SimAplipack::mensagem(const QString& idAlfa, qint64 produto, int pecas, double kg) {
     return "01" + idAlfa + ";" + QStringLiteral("%1").arg(produto, 6, 10, QChar('0')) + "0" +

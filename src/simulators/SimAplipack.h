@@ -40,6 +40,9 @@ public:
     bool conectado() const { return !estacoes_.isEmpty(); }
     // To every connected station, with the line end.
     void enviar(const QString& mensagem);
+    // A controller that restarts: every station's connection is cut at once; the stations may
+    // connect again.
+    void reiniciar();
 
     void setFaults(Faults faults) { faults_ = faults; }
     Faults faults() const { return faults_; }

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include "platform/AnsiCodec.h"
+#include "simulators/SimAplipack.h"
 #include "station/ErroCaixa.h"
 #include "station/FonteTorfresma.h"
 #include "support/EstacaoEmExecucao.h"
@@ -16,8 +17,9 @@ namespace {
 using EstacaoControladorTest = EstacaoEmExecucao;
 
 // A box of line 2 (pre-label 101501, product 10101) as the Aplipack controller sends it.
-QByteArray caixaAplipack(const char* idAlfa, const char* kg) {
-    return QByteArray("01") + idAlfa + ";010101001;" + kg + "\r\n";
+// A box of product 10101 with one piece; kg as the controller writes it (also a broken one).
+QString caixaAplipack(const char* idAlfa, const char* kg) {
+    return QStringLiteral("01") + idAlfa + ";010101001;" + kg;
 }
 
 class EstacaoAplipackTest : public EstacaoControladorTest {
@@ -25,44 +27,41 @@ protected:
     int linhaSelecionada() const override { return 2; }
     void SetUp() override {
         EstacaoControladorTest::SetUp();
-        ASSERT_TRUE(controlador.listen(QHostAddress::LocalHost));
+        QObject::connect(&controlador, &simulators::SimAplipack::conectou, [this] { ++conexoes; });
+        const quint16 porta = controlador.iniciar(QHostAddress::LocalHost, 0);
         plant.exec("update korva_pcp.linha_producao set host_automatizacao = '127.0.0.1', port_automatizacao = " +
-                   QString::number(controlador.serverPort()) + " where id_linha_producao = 2");
+                   QString::number(porta) + " where id_linha_producao = 2");
     }
-    // The station's connection, once it is there.
-    QTcpSocket* conexao() {
-        if (!esperar([&] { return controlador.hasPendingConnections() || atual; })) return nullptr;
-        if (controlador.hasPendingConnections()) atual = controlador.nextPendingConnection();
-        return atual;
+    // Whether the station is connected to the controller, once it is there.
+    bool conectada() {
+        return esperar([&] { return controlador.conectado(); });
     }
 
-    QTcpServer controlador;
-    QTcpSocket* atual = nullptr;
+    simulators::SimAplipack controlador;
+    int conexoes = 0;  // the station's connections the controller took
 };
 
 TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheStationReconnects) {
     iniciar();
-    QTcpSocket* c = conexao();
-    ASSERT_TRUE(c) << "the station did not connect to the controller";
+    ASSERT_TRUE(conectada()) << "the station did not connect to the controller";
 
-    c->write(caixaAplipack("0101501", "21.50"));
+    controlador.enviar(caixaAplipack("0101501", "21.50"));
     ASSERT_TRUE(esperarLinhas(1)) << "the box was not recorded";
     EXPECT_EQ(mensagens().value(1 - 1), "Gerado Lote Entrada");
     EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica").toString(),
               "0000101010000101501R1001%21500g");
 
     // The controller's unread box, then the same text again (taken once), then an unknown code.
-    c->write("NO LEIDO\r\nNO LEIDO\r\n");
-    c->write(caixaAplipack("0999999", "20.00"));
+    controlador.enviar("NO LEIDO");
+    controlador.enviar("NO LEIDO");
+    controlador.enviar(caixaAplipack("0999999", "20.00"));
     ASSERT_TRUE(esperarLinhas(3));
     EXPECT_EQ(mensagens().mid(1), (QStringList{station::kErro0023.texto(), station::kErro0004.texto()}));
 
     // The controller restarts: the station comes back by itself and goes on.
-    c->abort();
-    atual = nullptr;
-    c = conexao();
-    ASSERT_TRUE(c) << "the station did not reconnect";
-    c->write(caixaAplipack("0101503", "12.34"));
+    controlador.reiniciar();
+    ASSERT_TRUE(esperar([&] { return conexoes == 2 && controlador.conectado(); })) << "the station did not reconnect";
+    controlador.enviar(caixaAplipack("0101503", "12.34"));
     ASSERT_TRUE(esperarLinhas(4));
     EXPECT_EQ(mensagens().value(4 - 1), "Gerado Lote Entrada");
     EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica where id_producao_automatica = "
@@ -72,7 +71,7 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
 
     // A weight that is no number ends the cycle as a general error.
-    c->write(caixaAplipack("0101505", "2X.00"));
+    controlador.enviar(caixaAplipack("0101505", "2X.00"));
     ASSERT_TRUE(esperar([&] { return terminado(); })) << "the cycle did not end";
     ASSERT_TRUE(esperarLinhas(5));
     EXPECT_TRUE(mensagens().value(5 - 1).startsWith("ERROR_9999: Erro geral-")) << mensagens().value(5 - 1).toStdString();

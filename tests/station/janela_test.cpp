@@ -22,7 +22,7 @@
 #include "station/TThreadLeitura.h"
 #include "support/FakeSteps.h"
 #include "support/PlantFixture.h"
-#include "support/ServidorModbus.h"
+#include "simulators/SimPlc.h"
 #include "support/WorkerLoop.h"
 
 namespace station {
@@ -543,7 +543,7 @@ TEST_F(JanelaTest, RestartingBeforeTheOldThreadEndedKeepsBothUntilEachEnds) {
 // The PLC line: its station offers itself to the PLC while it runs, is restarted every 25 minutes
 // with a fresh connection, and withdraws when stopped.
 TEST_F(JanelaTest, APlcLineRestartsItsReaderThreadOnTheTimerAndLowersTheReadyFlagOnStop) {
-    ServidorModbus plc;
+    simulators::SimPlc plc;
     exec("update korva_pcp.parametro_balanca set plc_tag_server = '127.0.0.1:" + QString::number(plc.iniciar()) +
          "' where estacao = 'ESTEIRA-DEMO'");
     abrir(4);
