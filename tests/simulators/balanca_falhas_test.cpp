@@ -47,15 +47,18 @@ TEST(BalancaFalha, DamagedAndSilentScalesOnTheWire) {
         ASSERT_TRUE(cliente.waitForConnected(kLimiteMs));
         QByteArray recebido;
         QObject::connect(&cliente, &QTcpSocket::readyRead, &cliente, [&] { recebido += cliente.readAll(); });
-        if (caso.alguma)
+        if (caso.alguma) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return recebido.count('\x02') >= 5; }, kLimiteMs)) << "no frames";
-        else
+        } else {
             QTest::qWait(kJanelaMs);
+        }
         EXPECT_EQ(!recebido.isEmpty(), caso.alguma) << recebido.toHex().constData();
         const qsizetype quadros = recebido.count('\x02');
         const qsizetype boas = recebido.count(boa);
         EXPECT_EQ(boas, caso.boas < 0 ? quadros : caso.boas) << recebido.toHex().constData();
-        if (caso.boas < 0) EXPECT_EQ(recebido.size() % boa.size(), 0) << "a piece of a frame beside the good ones";
+        if (caso.boas < 0) {
+            EXPECT_EQ(recebido.size() % boa.size(), 0) << "a piece of a frame beside the good ones";
+        }
     }
 }
 

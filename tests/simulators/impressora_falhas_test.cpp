@@ -47,16 +47,18 @@ TEST(ImpressoraFalha, RefusedAndStalledLabelsNeverPrint) {
         ASSERT_TRUE(cliente.waitForConnected(kLimiteMs));
         cliente.write(kEtiqueta);
         const bool saiu = QTest::qWaitFor([&] { return fechada || cliente.bytesToWrite() == 0; }, kLimiteMs);
-        if (caso.escrita != Escrita::Indiferente)
+        if (caso.escrita != Escrita::Indiferente) {
             EXPECT_EQ(saiu && !fechada, caso.escrita == Escrita::Completa)
                 << cliente.bytesToWrite() << " bytes still to write";
+        }
         if (caso.fechada) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return fechada; }, kLimiteMs)) << "the printer kept the connection";
         } else {
             EXPECT_FALSE(fechada);
         }
         cliente.disconnectFromHost();
-        QTest::qWaitFor([&] { return impressora.labels() > 0; }, caso.etiquetas > 0 ? kLimiteMs : 200);
+        // The count is checked below, whether the wait saw a label or not.
+        (void)QTest::qWaitFor([&] { return impressora.labels() > 0; }, caso.etiquetas > 0 ? kLimiteMs : 200);
         EXPECT_EQ(impressora.labels(), caso.etiquetas);
     }
 }
