@@ -48,7 +48,7 @@ const char* kQueryUsage =
     "      name:null           null\n"
     "  A parameter the statement does not name, one given twice, one the statement names but\n"
     "  that is not given, and a value that is not of its type are errors (exit 2): nothing runs.\n"
-    "A database another program is writing is waited for (10 s, or $ESTEIRA_BUSY_TIMEOUT_MS\n"
+    "A database another program is writing is waited for (2 min, or $ESTEIRA_BUSY_TIMEOUT_MS\n"
     "milliseconds) and then reported as locked, naming that program when the system tells.\n"
     "Exit codes: 0 done, 1 the database or the statement failed, 2 a command line not understood.\n";
 

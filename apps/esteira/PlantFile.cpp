@@ -8,6 +8,7 @@
 #include "plantdb/PlantDb.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
+#include "sql/EsperaBanco.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -18,8 +19,6 @@ namespace esteira {
 
 namespace {
 
-// The engine's busy timeout (the sqlite driver's).
-constexpr int kEngineBusyTimeoutMs = 10000;
 
 enum class FileState { Plant, Locked, NotPlant };
 
@@ -71,11 +70,7 @@ pid_t writerOf(const QString& file) {
 
 }  // namespace
 
-int plantBusyTimeoutMs() {
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("ESTEIRA_BUSY_TIMEOUT_MS", &ok);
-    return ok && ms >= 0 ? ms : kEngineBusyTimeoutMs;
-}
+int plantBusyTimeoutMs() { return sql::limiteEsperaMs(); }
 
 QString plantLockHolder(const QString& path) {
 #ifdef Q_OS_UNIX

@@ -13,8 +13,8 @@ class Error;
 
 namespace esteira {
 
-// How long a command waits for another writer: the engine's own busy timeout, or
-// $ESTEIRA_BUSY_TIMEOUT_MS when set (a whole number of milliseconds).
+// How long a command waits for another writer: the session's own bound (two minutes, or
+// $ESTEIRA_BUSY_TIMEOUT_MS when set, a whole number of milliseconds).
 int plantBusyTimeoutMs();
 
 // Checks the file (missing, locked past the wait, not a plant database: sql::Error naming it)

@@ -2,6 +2,7 @@
 
 #include "sql/Cursor.h"
 #include "sql/Error.h"
+#include "sql/EsperaBanco.h"
 #include "sql/odbc/OdbcDriver.h"
 #include "sql/sqlite/SqliteDriver.h"
 
@@ -18,13 +19,17 @@ std::shared_ptr<Connection> Connection::open(const ConnectOptions& options) {
 }
 
 ResultSet Connection::execute(const QString& statement, const std::vector<Param>& params) {
-    std::lock_guard lock(mutex_);
-    return driver_->execute(statement, params);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    ResultSet out;
+    tentarComEspera(lock, [&] { out = driver_->execute(statement, params); });
+    return out;
 }
 
 std::unique_ptr<Cursor> Connection::openCursor(const QString& statement, const std::vector<Param>& params) {
-    std::lock_guard lock(mutex_);
-    return std::make_unique<Cursor>(shared_from_this(), driver_->openCursor(statement, params));
+    std::unique_lock lock(mutex_, std::defer_lock);
+    std::unique_ptr<DriverCursor> cursor;
+    tentarComEspera(lock, [&] { cursor = driver_->openCursor(statement, params); });
+    return std::make_unique<Cursor>(shared_from_this(), std::move(cursor));
 }
 
 QString Connection::driverName() const { return driver_->name(); }
@@ -44,7 +49,11 @@ void Connection::rollback() {
     driver_->rollback();
 }
 
-Transaction::Transaction(Connection& c) : conn_(c), lock_(c.mutex()) { conn_.begin(); }
+// Waiting for another session's write lock happens here, at the start: the transaction takes the
+// write lock at once, so its statements find the database free.
+Transaction::Transaction(Connection& c) : conn_(c), lock_(c.mutex(), std::defer_lock) {
+    tentarComEspera(lock_, [this] { conn_.begin(); });
+}
 
 Transaction::~Transaction() {
     if (done_) return;
@@ -56,7 +65,9 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    conn_.commit();
+    // The tries keep the transaction's own hold on the session: only this inner one is let go.
+    std::unique_lock inner(conn_.mutex(), std::defer_lock);
+    tentarComEspera(inner, [this] { conn_.commit(); });
     done_ = true;
 }
 

@@ -18,6 +18,12 @@ private:
     QString statement_;
 };
 
+// The database is locked by another session: the statement did nothing and may be tried again.
+class BusyError : public Error {
+public:
+    using Error::Error;
+};
+
 // A database error as an operator reads it: the engine's text kept, introduced in Portuguese
 // ("Erro no banco de dados: ..."). A text already introduced is left as it is.
 QString operatorMessage(const QString& engineText);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "sql/sqlite/OracleFunctions.h"
+#include "sql/sqlite/SqliteStatement.h"
 
 namespace sql {
 namespace {
@@ -23,7 +24,7 @@ QStringList schemaNames(sqlite3* db) {
     return names;
 }
 
-bool draw(sqlite3* db, const QString& schema, const QString& seq, sqlite3_int64* out, QString* err) {
+bool draw(sqlite3* db, const QString& schema, const QString& seq, sqlite3_int64* out, QString* err, int* code) {
     const QString sql = QString("UPDATE \"%1\".esteira_sequence SET value = value + increment "
                                 "WHERE lower(name) = ?1 RETURNING value")
                             .arg(QString(schema).replace('"', "\"\""));
@@ -43,6 +44,7 @@ bool draw(sqlite3* db, const QString& schema, const QString& seq, sqlite3_int64*
         }
     } else if (rc != SQLITE_DONE) {
         *err = QString::fromUtf8(sqlite3_errmsg(db));
+        *code = rc;
     }
     sqlite3_finalize(st);
     return found;
@@ -57,15 +59,18 @@ void nextvalFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QString seq = dot < 0 ? full : full.mid(dot + 1);
     const QStringList schemas = dot < 0 ? schemaNames(db) : QStringList{full.left(dot)};
     QString err;
+    int code = SQLITE_ERROR;
     for (const QString& schema : schemas) {
         sqlite3_int64 v = 0;
-        if (draw(db, schema, seq, &v, &err)) {
+        if (draw(db, schema, seq, &v, &err, &code)) {
             state->packageVariables[currvalKey(full)] = Value(static_cast<std::int64_t>(v));
             sqlite3_result_int64(ctx, v);
             return;
         }
         if (!err.isEmpty()) {
             sqlite3_result_error(ctx, err.toUtf8().constData(), -1);
+            // A locked database stays a lock for the caller, who may try again.
+            if (ocupado(code)) sqlite3_result_error_code(ctx, code);
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "sql/Error.h"
+#include "sql/EsperaBanco.h"
 #include "sql/sqlite/SqliteStatement.h"
 #include "sql/sqlite/Sequences.h"
 
@@ -23,13 +24,6 @@ std::vector<SqliteDriver::Hook>& hooks() {
     return h;
 }
 
-// How long a statement waits for another program's write lock: 10 s, or
-// $ESTEIRA_BUSY_TIMEOUT_MS when set (as the command line documents).
-int busyTimeoutMs() {
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("ESTEIRA_BUSY_TIMEOUT_MS", &ok);
-    return ok && ms >= 0 ? ms : 10000;
-}
 
 }  // namespace
 
@@ -48,7 +42,8 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
         db_ = nullptr;
         throw Error(QString("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, msg));
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs());
+    // Opening waits the whole bound (no other thread uses this session yet).
+    sqlite3_busy_timeout(db_, limiteEsperaMs());
     sqlite3_extended_result_codes(db_, 1);
     // Double quotes only ever name things, as in Oracle: a misspelt "NAME" must not become a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -68,6 +63,9 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
         }
         for (auto& h : hs) h(db_, session_, dialect_);
         learnColumnTypes();
+        // From now on the engine waits a slice and the session's tries wait the rest (EsperaBanco),
+        // so the session is free for other threads between slices.
+        sqlite3_busy_timeout(db_, fatiaEsperaMs());
     } catch (const Error& e) {
         // Another program's lock is no fault of the file: only a file that is no database is
         // called invalid.
@@ -119,6 +117,7 @@ void SqliteDriver::execRaw(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(err);
+        if (ocupado(sqlite3_errcode(db_))) throw BusyError(msg, QString::fromUtf8(sql));
         throw Error(msg, QString::fromUtf8(sql));
     }
 }
@@ -136,11 +135,12 @@ void SqliteDriver::begin() {
 
 void SqliteDriver::commit() {
     if (depth_ == 0) throw Error("commit without a transaction");
-    --depth_;
-    if (depth_ == 0)
+    // A commit that finds the database busy leaves the transaction open: it may be tried again.
+    if (depth_ == 1)
         execRaw("COMMIT");
     else
-        execRaw(QString("RELEASE esteira_%1").arg(depth_).toUtf8().constData());
+        execRaw(QString("RELEASE esteira_%1").arg(depth_ - 1).toUtf8().constData());
+    --depth_;
 }
 
 void SqliteDriver::rollback() {

@@ -76,6 +76,8 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
     }
 }
 
+bool ocupado(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
+
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql, const QString& original)
     : db_(db), original_(original.isEmpty() ? sql : original) {
     const QByteArray text = sql.toUtf8();
@@ -95,6 +97,7 @@ void SqliteStatement::fail() const {
     static const QLatin1String noColumn("no such column: ");
     if (message.startsWith(noColumn))
         message = QString("ORA-00904: \"%1\": invalid identifier").arg(message.mid(noColumn.size()));
+    if (ocupado(sqlite3_errcode(db_))) throw BusyError(message, original_);
     throw Error(message, original_);
 }
 

@@ -46,4 +46,7 @@ private:
 // Binds one value the way Oracle stores it: an empty text is NULL.
 void bindValue(sqlite3_stmt* stmt, int index, const Value& v);
 
+// Whether an engine result code says another session holds the lock (nothing was done).
+bool ocupado(int codigo);
+
 }  // namespace sql
