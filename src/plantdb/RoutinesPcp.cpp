@@ -82,19 +82,19 @@ bool insideShift(const QTime& now, const QString& from, const QString& to) {
 }
 
 // visualizaOpTurno(order, line, mode): 1 when the order belongs to the line (or to none) and has
-// no shift or its shift is running now; null otherwise.
+// no shift or its shift is running now; 0 otherwise. Callers read null as shown too, as the plant's
+// routine may answer either way for a visible order.
 void visualizaOpTurno(RoutineCall& c) {
     RawStatement st(c.db(),
                     "SELECT t.id_linha_producao, t.id_turno, tu.hora_inicio, tu.hora_fim "
                     "FROM korva_pcp.tabela_pcp t LEFT JOIN korva_pcp.turno tu ON tu.id_turno = t.id_turno "
                     "WHERE t.id_tabela_pcp = ?1");
     st.bind(1, c.arg(0));
-    if (!st.next()) return c.resultNull();
-    if (!st.isNull(0) && !c.isNull(1) && st.number(0) != c.number(1)) return c.resultNull();
+    if (!st.next()) return c.result(0.0);
+    if (!st.isNull(0) && !c.isNull(1) && st.number(0) != c.number(1)) return c.result(0.0);
     if (st.isNull(1)) return c.result(1.0);
     const QTime now = platform::DateTime(c.sysdate()).time();
-    if (insideShift(now, st.text(2), st.text(3))) return c.result(1.0);
-    c.resultNull();
+    c.result(insideShift(now, st.text(2), st.text(3)) ? 1.0 : 0.0);
 }
 
 void etiquetaLote(RoutineCall& c) {

@@ -114,10 +114,9 @@ TEST_F(PlantDbRoutines, OrderIsShownOnItsLineDuringItsShift) {
                           Case{204, 3, true}, Case{999, 1, false}}) {
         const sql::Value v = value("select korva_pcp.pkg_linha_producao.visualizaOpTurno(:op, :linha, 'I') v from dual",
                                    {{"op", k.order}, {"linha", k.line}});
-        EXPECT_EQ(v.isNull(), !k.shown) << k.order << " on line " << k.line;
-        if (k.shown) {
-            EXPECT_EQ(v.toInt(), 1);
-        }
+        // The station reads null as shown: a hidden order must say 0, never null.
+        ASSERT_FALSE(v.isNull()) << k.order << " on line " << k.line;
+        EXPECT_EQ(v.toInt(), k.shown ? 1 : 0) << k.order << " on line " << k.line;
     }
 }
 

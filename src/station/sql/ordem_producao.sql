@@ -28,5 +28,5 @@ select /*PRG #8214*/
   left join korva_ven.ordem_venda ov on ov.id_ordem_venda = i.id_ordem_venda
   left join korva_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate
  where t.id_tabela_pcp in (select c.numero from korva.clausula_in c where c.chave = 9)
-   and nvl(korva_pcp.pkg_linha_producao.visualizaOpTurno(t.id_tabela_pcp, t.id_linha_producao, 'I'), 0) = 1
+   and nvl(korva_pcp.pkg_linha_producao.visualizaOpTurno(t.id_tabela_pcp, t.id_linha_producao, 'I'), 1) = 1
  order by t.prioridade, i.prioridade_producao, i.id_item_tabela_pcp

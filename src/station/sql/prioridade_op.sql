@@ -13,7 +13,7 @@ select /*PRG #8214*/
    and t.situacao = 'A'
    and i.situacao = 'A'
    and (:id_processo = 0 or nvl(i.id_processo, 0) = :id_processo)
-   and nvl(korva_pcp.pkg_linha_producao.visualizaOpTurno(t.id_tabela_pcp, :id_linha_producao, 'I'), 0) = 1
+   and nvl(korva_pcp.pkg_linha_producao.visualizaOpTurno(t.id_tabela_pcp, :id_linha_producao, 'I'), 1) = 1
    and (nvl(p.utiliza_controle_producao, 0) = 0
         or (p.utiliza_controle_producao = 1
             and korva_pcp.pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(t.id_tabela_pcp) = 'Iniciada'
