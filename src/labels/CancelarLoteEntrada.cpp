@@ -27,4 +27,9 @@ void CancelarLoteEntrada(JobContext& job, const QString& motivo, bool restaurarR
     if (alterou) executarSql(banco, "caixa_commit");
 }
 
+void CancelarCaixaGravada(const QString& banco, const sql::Value& idLoteEntrada, const QString& motivo) {
+    executarSql(banco, "caixa_cancelar_lote_entrada", {{"id_lote_entrada", idLoteEntrada}, {"motivo", motivo}});
+    executarSql(banco, "caixa_commit");
+}
+
 }  // namespace labels

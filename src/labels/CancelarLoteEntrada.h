@@ -15,4 +15,8 @@ void CancelarLoteEntrada(JobContext& job, const QString& motivo);
 // failed before it retired that box.
 void CancelarLoteEntrada(JobContext& job, const QString& motivo, bool restaurarReprocessado);
 
+// Deletes a box row that the caller wrote itself (a station's box whose label did not go out),
+// with the reason, and commits. Errors reach the caller.
+void CancelarCaixaGravada(const QString& banco, const sql::Value& idLoteEntrada, const QString& motivo);
+
 }  // namespace labels

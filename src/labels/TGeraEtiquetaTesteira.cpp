@@ -46,6 +46,11 @@ bool TGeraEtiquetaTesteira::aguardarTermino(std::stop_token stop) const {
     return done_.wait(lock, stop, [this] { return processoTerminado(); });
 }
 
+bool TGeraEtiquetaTesteira::aguardarTermino(std::chrono::milliseconds limite) const {
+    std::unique_lock lock(doneMutex_);
+    return done_.wait_for(lock, limite, [this] { return processoTerminado(); });
+}
+
 void TGeraEtiquetaTesteira::execute() {
     std::unique_lock<std::mutex> printLock;
     if (!etiqueta.usaSpoolImpressora) printLock = std::unique_lock(SecaoCriticaEtiqueta());
@@ -57,12 +62,15 @@ void TGeraEtiquetaTesteira::execute() {
         }
     } catch (const platform::SilentAbort&) {
         qDebug() << "label job: ended after its message";
+        etiqueta.retornoValidacaoTesteira = false;
     } catch (const std::exception& e) {
         // The operator has been told by the step; the job ends and the caller reads the outcome
         // from the database.
         qWarning() << "label job ended by an error:" << e.what();
+        etiqueta.retornoValidacaoTesteira = false;
     } catch (...) {
         qWarning() << "label job ended by an unknown error";
+        etiqueta.retornoValidacaoTesteira = false;
     }
     if (printLock.owns_lock()) printLock.unlock();
     terminar();

@@ -5,6 +5,7 @@
 // Start and wait from a thread other than the main one: the job's screen steps need the main
 // thread to be free.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,8 @@ public:
     bool processoTerminado() const { return FprocessoTerminado.load(std::memory_order_acquire); }
     // Blocks until the job has finished or stop is requested; true when it has finished.
     bool aguardarTermino(std::stop_token stop = {}) const;
+    // The same, for at most `limite`; false when the job has not finished by then.
+    bool aguardarTermino(std::chrono::milliseconds limite) const;
 
     TLoteAbate* loteAbate = nullptr;  // public slot for callers; the job does not use it
 

@@ -34,8 +34,9 @@ struct ContextoEstacao {
 
     // Adds a line to the station log; keeps the order of the calls, from any thread.
     std::function<void(const QString&)> Monitoragem;
-    // Prints error labels for a failed box and waits for the job; from the reader thread only.
-    std::function<bool(int qtd, const QString& numeroCaixa, double idioma)> ImpressaoErro;
+    // Prints error labels for a failed box with the error layout of the box's line and waits for
+    // the job; from the reader thread only.
+    std::function<bool(int qtd, const QString& numeroCaixa, double idioma, double idLayout)> ImpressaoErro;
     // Runs fn on the window's thread later, without waiting (status texts, list refresh).
     std::function<void(std::function<void()>)> naJanela;
     // Sets the status line; main thread only.

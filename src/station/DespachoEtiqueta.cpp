@@ -1,6 +1,8 @@
 #include "station/DespachoEtiqueta.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 #include "database/Korva.h"
 #include "labels/NumeroCaixa.h"
@@ -91,14 +93,38 @@ labels::TEtiqueta registroDaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const Q
     return etq;
 }
 
+// A job still blocked after the wait is asked to stop and left to end on its own: its last
+// handle goes with a thread that joins it, so neither the line nor the window waits for it.
+void abandonar(std::shared_ptr<labels::TGeraEtiquetaTesteira> job) {
+    job->terminate();
+    std::thread([job = std::move(job)]() mutable {
+        job->join();
+        job.reset();
+    }).detach();
+}
+
 }  // namespace
 
+double LayoutEtiquetaErro(const ExecucaoLeitura& e, const Caixa& c) {
+    const sql::Query& linha = e.Q_LinhaProducao;
+    const bool daCaixa = c.vLinhaProducao != 0 && linha.isOpen() && !linha.eof() &&
+                         linha.field(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat() == c.vLinhaProducao;
+    if (daCaixa) return linha.field(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).asFloat();
+    return e.janela.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
+}
+
+int LimiteEsperaEtiquetaMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ESTEIRA_LABEL_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : kLimiteEsperaEtiquetaMs;
+}
+
 labels::TEtiqueta RegistroEtiquetaErro(const ContextoEstacao& janela, int qtd, const QString& numeroCaixa,
-                                       double idioma) {
+                                       double idioma, double idLayout) {
     labels::TEtiqueta etq;
     etq.portaImpressora = janela.parametrosProducao.texto(QStringLiteral("PORTA_IMPRESSORA_1")).trimmed();
     etq.usaSpoolImpressora = true;
-    etq.idLayoutImpressao = janela.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
+    etq.idLayoutImpressao = idLayout;
     etq.codigoEmpresa = database::EmpresaAtual();
     etq.idIdioma = idioma != 0 ? idioma : 14.0;
     etq.qtdEtiquetas = qtd;
@@ -155,10 +181,17 @@ bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& nu
         e.janela.log(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
         e.janela.log(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));
-        // The box is in flight: its label is waited for even when a stop was asked.
-        job->aguardarTermino();
-        if (job->etiqueta.retornoValidacaoTesteira) return true;
-        e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
+        // The box is in flight: its label is waited for even when a stop was asked, but not for
+        // ever: a printer port that blocks must not hold the line.
+        if (!job->aguardarTermino(std::chrono::milliseconds(LimiteEsperaEtiquetaMs()))) {
+            e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero +
+                         QStringLiteral(" não impressa: tempo de espera esgotado"));
+            abandonar(job);
+        } else if (job->etiqueta.retornoValidacaoTesteira) {
+            return true;
+        } else {
+            e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
+        }
     } catch (const std::exception& ex) {
         e.janela.log(QStringLiteral("GerarEtiquetaCaixa: ") + QString::fromUtf8(ex.what()));
     }

@@ -16,15 +16,24 @@ QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c);
 // plant asks for it), else the product material's when active, else 0.
 double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c);
 
-// The label job record of an error label: the failed box's journal id as box number, the
-// selected line's error layout, printed through the spooler route of the station's printer.
+// The label job record of an error label: the failed box's journal id as box number, the given
+// error layout, printed through the spooler route of the station's printer.
 labels::TEtiqueta RegistroEtiquetaErro(const ContextoEstacao& janela, int qtd, const QString& numeroCaixa,
-                                       double idioma);
+                                       double idioma, double idLayout);
+// The error layout of a failed box: its own line's (the thread's line row), else the selected
+// line's; 0 when neither has one (on "TODAS" a box whose line is unknown).
+double LayoutEtiquetaErro(const ExecucaoLeitura& e, const Caixa& c);
 
 // x rounded half away from zero to three places, on the decimal digits.
 double Arredondar3(double x);
 
-// Prints qtd labels of the box numbered `numero` and waits for the job. False (with c.vERRO set
+// How long a box waits for its label job: 60 s (above the network printer's own connect and write
+// timeouts), or $ESTEIRA_LABEL_TIMEOUT_MS when set.
+inline constexpr int kLimiteEsperaEtiquetaMs = 60000;
+int LimiteEsperaEtiquetaMs();
+
+// Prints qtd labels of the box numbered `numero` and waits for the job, at most
+// LimiteEsperaEtiquetaMs (a job still running then is a failed label). False (with c.vERRO set
 // to ERROR_9992) when the job could not be prepared or started, or its label did not go out;
 // the caller records the failure.
 bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero);

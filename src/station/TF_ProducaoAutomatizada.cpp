@@ -363,8 +363,8 @@ std::unique_ptr<ContextoEstacao> TF_ProducaoAutomatizada::criarContexto() {
     c->correio = &correio;
     c->vErroThread = &vErroThread;
     c->Monitoragem = [this](const QString& texto) { Monitoragem(texto); };
-    c->ImpressaoErro = [this, contexto = c.get()](int qtd, const QString& numero, double idioma) {
-        return ImpressaoErroDe(*contexto, qtd, numero, idioma);
+    c->ImpressaoErro = [this, contexto = c.get()](int qtd, const QString& numero, double idioma, double idLayout) {
+        return ImpressaoErroDe(*contexto, qtd, numero, idioma, idLayout);
     };
     // Run later on the window's thread; dropped when the window is gone or going.
     c->naJanela = [vivo = vivo_](std::function<void()> fn) {
@@ -529,15 +529,16 @@ bool TF_ProducaoAutomatizada::ImpressaoErro(int qtd, const QString& numeroCaixa,
     } catch (...) {
         return false;
     }
-    return ImpressaoErroDe(contexto, qtd, numeroCaixa, idioma);
+    return ImpressaoErroDe(contexto, qtd, numeroCaixa, idioma,
+                           contexto.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")));
 }
 
 bool TF_ProducaoAutomatizada::ImpressaoErroDe(const ContextoEstacao& contexto, int qtd, const QString& numeroCaixa,
-                                              double idioma) {
+                                              double idioma, double idLayout) {
     // The job runs its screen steps on the main thread: awaited there it could never end.
     if (platform::isMainThread()) return false;
     try {
-        const labels::TEtiqueta etq = RegistroEtiquetaErro(contexto, qtd, numeroCaixa, idioma);
+        const labels::TEtiqueta etq = RegistroEtiquetaErro(contexto, qtd, numeroCaixa, idioma, idLayout);
         const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false, passosEtiqueta);
         job->aguardarTermino();
         return job->processoTerminado();

@@ -121,7 +121,8 @@ private:
     void edtprogressoChange(const QString& texto);
     void iniciarProcesso();
     std::unique_ptr<ContextoEstacao> criarContexto();
-    bool ImpressaoErroDe(const ContextoEstacao& contexto, int qtd, const QString& numeroCaixa, double idioma);
+    bool ImpressaoErroDe(const ContextoEstacao& contexto, int qtd, const QString& numeroCaixa, double idioma,
+                         double idLayout);
     void ExecutarDepoisThread(TThreadLeitura* thread);
     void aguardarThreads();
 

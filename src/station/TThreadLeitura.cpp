@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "database/Korva.h"
+#include "sql/EsperaBanco.h"
 #include "sql/Value.h"
 #include "station/ChecagemCaixa.h"
 #include "station/DespachoEtiqueta.h"
@@ -80,7 +81,18 @@ void TThreadLeitura::ExecutaBotaoAtualizar() {
     });
 }
 
+// A database another session holds is waited for; the operator sees why the line stands.
+void TThreadLeitura::avisarEsperaBanco(bool aguardando) {
+    janela.log(aguardando ? QStringLiteral("Banco de dados ocupado: aguardando") : QStringLiteral("Banco de dados liberado"));
+    if (!janela.naJanela) return;
+    const QString texto = aguardando ? kTextoAguardandoBanco : fonte_->textoAguardando();
+    janela.naJanela([ctx = &janela, texto] {
+        if (ctx->mostrarStatus) ctx->mostrarStatus(texto);
+    });
+}
+
 void TThreadLeitura::execute() {
+    sql::definirAvisoEspera([this](bool aguardando) { avisarEsperaBanco(aguardando); });
     Aguardando();
     FStringAnterior.clear();
     while (!terminated()) {
@@ -91,6 +103,7 @@ void TThreadLeitura::execute() {
         }
     }
     fimDoCiclo();
+    sql::definirAvisoEspera({});
 }
 
 Caixa TThreadLeitura::turno() {
@@ -156,15 +169,16 @@ void TThreadLeitura::gravarCaixa(Caixa& c) {
     const QString numero = GerarNumeroCaixaLinha(*this, c);
     janela.log(QStringLiteral("Gerado Numero Caixa:") + numero);
     if (numero.isEmpty()) {
-        // Without a number the box cannot be labelled: nothing is recorded as produced.
+        // Without a number the box cannot be labelled: nothing is recorded as produced, and the
+        // failed box's own row is the one row it leaves.
         c.vIdLoteEntrada = 0;
-        InserirProducaoFalhaEtiqueta(*this, c);
+        c.vERRO = kErro9992;
         return;
     }
-    InserirLoteEntrada(*this, c, numero);
-    VerificaQuantidadeProduzida(*this, c);
-    InserirProducaoCaixa(*this, c);
+    RegistrarCaixa(*this, c, numero);
     if (!GerarEtiquetaCaixa(*this, c, 1, numero)) {
+        // A box without its label is no good box: it is taken back, so its pre-label reads again.
+        CancelarCaixa(c);
         InserirProducaoFalhaEtiqueta(*this, c);
         return;
     }
@@ -176,7 +190,14 @@ void TThreadLeitura::gravarCaixa(Caixa& c) {
 void TThreadLeitura::gravarFalha(Caixa& c) {
     if (fonte_->lembraLeituraAnterior()) FStringAnterior = c.FRetorno();
     const QString id = InserirProducaoErro(*this, c);
-    if (c.vImprimiEtiquetaErro == 1 && janela.ImpressaoErro) janela.ImpressaoErro(1, id, c.idioma_padrao);
+    if (c.vImprimiEtiquetaErro == 1 && janela.ImpressaoErro) {
+        const double layout = LayoutEtiquetaErro(*this, c);
+        // Without a layout the job could only stop on a message the operator has to close.
+        if (layout > 0)
+            janela.ImpressaoErro(1, id, c.idioma_padrao, layout);
+        else
+            janela.log(QStringLiteral("Etiqueta de erro não impressa: a linha da caixa não tem layout de erro"));
+    }
     fonte_->responder(*this, Desfecho{Desfecho::Tipo::Falha, c.vERRO});
     Aguardando();
     ExecutaBotaoAtualizar();

@@ -46,10 +46,14 @@ private:
     void Aguardando();
     void Sincronizar();
     void ExecutaBotaoAtualizar();
+    void avisarEsperaBanco(bool aguardando);
 
     std::shared_ptr<FonteLeitura> fonte_;
     SeparacaoLote separacao_;
 };
+
+// The status line while the database is held by another session.
+inline const QString kTextoAguardandoBanco = QStringLiteral("Aguardando banco de dados...");
 
 // The origin letter of a line's process type ("D" gives "P"); empty for a type without one.
 QString OrigemDoProcesso(const QString& tipoProcesso);

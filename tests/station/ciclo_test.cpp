@@ -8,78 +8,9 @@
 #include <future>
 
 #include "station/ErroCaixa.h"
-#include "station/ListaCaixas.h"
-#include "station/TThreadLeitura.h"
-#include "support/EstacaoFixture.h"
-#include "support/FonteFixa.h"
-#include "support/WorkerLoop.h"
+#include "support/CicloFixture.h"
 
 namespace {
-
-QString leitura(qint64 produto, qint64 preEtiqueta, int pecas, const QString& peso) {
-    return QString::number(produto).rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0') +
-           "R10" + QString::number(pecas).rightJustified(2, '0') + "%" + peso;
-}
-
-class CicloTest : public EstacaoFixture {
-protected:
-    void SetUp() override {
-        EstacaoFixture::SetUp();
-        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);
-        fonte = std::make_shared<FonteFixa>();
-        thread = std::make_unique<station::TThreadLeitura>(janela, fonte, station::SeparacaoLote::sorteioComSemente(7));
-    }
-
-    // One turn of the cycle on a worker thread, with the main thread serving the label job.
-    void turno(const QString& l, const station::ErroCaixa& erroDaFonte = {}) {
-        fonte->adicionar(l, erroDaFonte);
-        runOnWorker([&] { thread->turno(); });
-    }
-
-    struct Linha {
-        QString mensagem;
-        sql::Value preEtiqueta, loteEntrada, linha;
-        QString stringPlc;
-        double id = 0;
-    };
-    Linha ultimaLinha() {
-        const sql::ResultSet rs = plant.query(
-            "select mensagem_erro, id_pre_etiqueta, id_lote_entrada, id_linha_producao, string_plc, "
-            "id_producao_automatica from korva_pcp.producao_automatica order by id_producao_automatica desc");
-        if (rs.rows.empty()) return {};
-        const auto& r = rs.rows.front();
-        return {r[0].toString(), r[1], r[2], r[3], r[4].toString(), r[5].toDouble()};
-    }
-    int linhasDiario() { return plant.count("select count(*) from korva_pcp.producao_automatica"); }
-
-    // The background the operator's list gives the newest row with this message; invalid: none.
-    QColor corNaLista(const QString& mensagem) {
-        sql::Query mainTable;
-        mainTable.setSql(station::textoSql("main_table"));
-        mainTable.setParam("data_criacao", platform::DateTime::now().datePart());
-        mainTable.setParam("id_linha_producao", 1);
-        mainTable.open();
-        station::ListaCaixas lista;
-        lista.carregar(mainTable);
-        for (int r = 0; r < lista.rowCount(); ++r)
-            if (lista.valor(r, "mensagem").toString() == mensagem)
-                return lista.data(lista.index(r, 0), Qt::BackgroundRole).value<QColor>();
-        ADD_FAILURE() << "no row with " << mensagem.toStdString() << " in the list";
-        return {};
-    }
-
-    // Starts the thread; the returned future is ready once its cycle has ended.
-    std::future<void> iniciar() {
-        auto fim = std::make_shared<std::promise<void>>();
-        thread->setOnFinished([fim] { fim->set_value(); });
-        thread->start();
-        return fim->get_future();
-    }
-
-    QString porta = plant.tmp.path("etiqueta.prn");
-    std::shared_ptr<FonteFixa> fonte;
-    std::unique_ptr<station::TThreadLeitura> thread;
-};
 
 TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
     struct Caso {
@@ -93,6 +24,7 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         {"product code zero", "", leitura(0, 100001, 1, "21500g"), station::kErro0001, -1},
         {"pre-label zeros", "", leitura(10101, 0, 1, "21500g"), station::kErro0001, 0},
         {"pre-label already boxed",
+         "insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa) values (55, '55');"
          "insert into korva_pcp.producao_automatica (id_producao_automatica, id_pre_etiqueta, id_lote_entrada) "
          "values (-5, 100004, 55)",
          leitura(10101, 100004, 1, "21500g"), station::kErro0005, 100004},
@@ -110,7 +42,8 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
-        if (*c.preparo) plant.exec(c.preparo);
+        for (const QString& comando : QString::fromUtf8(c.preparo).split(';', Qt::SkipEmptyParts))
+            plant.exec(comando);
         const int antes = linhasDiario();
         const int etiquetasAntes = etiquetasErro().size();
         // The reading's own errors come from the source with it.

@@ -437,10 +437,10 @@ TEST_F(JanelaTest, ErrorLabelJobGetsTheRecordTheStationFillsAndLanguage14ForNone
     janela->btnInicioClick();
     ContextoEstacao& contexto = janela->threadLeitura()->janela;
     bool ok = false;
-    runOnWorker([&] { ok = contexto.ImpressaoErro(2, "78", 0); });
+    runOnWorker([&] { ok = contexto.ImpressaoErro(2, "78", 0, 3); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(passos->recorded().count("primario"), 4);  // two labels
-    EXPECT_FALSE(contexto.ImpressaoErro(1, "79", 0));
+    EXPECT_FALSE(contexto.ImpressaoErro(1, "79", 0, 3));
     EXPECT_EQ(passos->recorded().count("primario"), 4);
     janela->btnInicioClick();
     esperarFimDaThread();

@@ -48,9 +48,10 @@ protected:
             std::lock_guard lock(mutex_);
             ++atualizacoes_;
         };
-        janela.ImpressaoErro = [this](int, const QString& numero, double) {
+        janela.ImpressaoErro = [this](int, const QString& numero, double, double idLayout) {
             std::lock_guard lock(mutex_);
             etiquetasErro_.append(numero);
+            layoutsErro_.append(idLayout);
             return true;
         };
         t = std::make_unique<station::ExecucaoLeitura>(janela);
@@ -106,6 +107,7 @@ protected:
 
     mutable std::mutex mutex_;
     QStringList log_, status_, etiquetasErro_;
+    QList<double> layoutsErro_;
     int atualizacoes_ = 0;
     std::vector<std::function<void()>> fila_;
 };

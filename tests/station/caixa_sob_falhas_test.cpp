@@ -1,0 +1,221 @@
+// A box under faults of the plant around it: a label that never went out, a record interrupted
+// half-way, a box number that cannot be made, a printer port that blocks, a database another
+// session holds, a failed box after a good one of another line, and the error label of a box on
+// a window showing every line. Each box ends as exactly one outcome, and nothing of it is kept
+// that would block its pre-label.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "plantdb/PlantDb.h"
+#include "sql/Connection.h"
+#include "station/RegistroProducao.h"
+#include "support/CicloFixture.h"
+
+namespace {
+
+// An environment variable for the life of the object.
+class Ambiente {
+public:
+    Ambiente(const char* nome, const QByteArray& valor) : nome_(nome), antes_(qgetenv(nome)) { qputenv(nome, valor); }
+    ~Ambiente() {
+        if (antes_.isNull())
+            qunsetenv(nome_);
+        else
+            qputenv(nome_, antes_);
+    }
+
+private:
+    const char* nome_;
+    QByteArray antes_;
+};
+
+class CaixaSobFalhasTest : public CicloTest {
+protected:
+    int caixasGravadas() { return plant.count("select count(*) from korva_pcp.lote_entrada"); }
+    int linhasCom(const QString& mensagem) {
+        return plant.count("select count(*) from korva_pcp.producao_automatica where mensagem_erro = :m",
+                           {{"m", mensagem}});
+    }
+    void executar(const char* comandos) {
+        for (const QString& comando : QString::fromUtf8(comandos).split(';', Qt::SkipEmptyParts)) plant.exec(comando);
+    }
+    // Runs a statement on the plant's box schema file with the engine itself, past the program's
+    // own dialect (a trigger, as another program of the plant could have).
+    void naTabelaDeCaixas(const char* comando) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(plantdb::schemaFilePath(plant.file, "korva_pcp").toUtf8().constData(), &db), SQLITE_OK);
+        char* erro = nullptr;
+        const int rc = sqlite3_exec(db, comando, nullptr, nullptr, &erro);
+        const std::string texto = erro ? erro : "";
+        sqlite3_free(erro);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << texto;
+    }
+};
+
+TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelReadsAgain) {
+    struct Caso {
+        const char* what;
+        std::function<void()> quebra;    // what keeps the label from going out
+        std::function<void()> conserta;  // and puts it right again
+        qint64 preEtiqueta;
+    } casos[] = {
+        {"layout that does not exist",
+         [&] {
+             executar("update korva_pcp.item_tabela_pcp set id_layout_exp = 999 where id_layout_exp = 1;"
+                      "update korva_mat.material set id_layout_exp = 999 where id_layout_exp = 1");
+         },
+         [&] {
+             executar("update korva_pcp.item_tabela_pcp set id_layout_exp = 1 where id_layout_exp = 999;"
+                      "update korva_mat.material set id_layout_exp = 1 where id_layout_exp = 999");
+         },
+         100001},
+        {"printer port that cannot be opened",
+         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn")); },
+         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta); }, 100004},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        const QString l = leitura(10101, c.preEtiqueta, 1, "21000g");
+        c.quebra();
+        const int caixas = caixasGravadas();
+        turno(l);
+        EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
+        EXPECT_EQ(fonte->respostas.back(), "400: " + station::kErro9992.texto());
+        EXPECT_EQ(caixasGravadas(), caixas) << "the unlabelled box is still recorded";
+        EXPECT_EQ(plant.count("select count(*) from korva_pcp.lote_entrada_cancelamento where motivo = :m",
+                              {{"m", station::kMotivoEtiquetaNaoImpressa}}),
+                  1);
+        plant.exec("delete from korva_pcp.lote_entrada_cancelamento");
+
+        c.conserta();
+        turno(l);
+        EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada") << "the pre-label does not read again";
+        EXPECT_EQ(fonte->respostas.back(), "200: Transação OK");
+    }
+}
+
+TEST_F(CaixaSobFalhasTest, ARecordInterruptedHalfWayKeepsNothingAndThePreLabelReadsAgain) {
+    // The journal row, written after the box record, is refused once.
+    naTabelaDeCaixas(
+        "CREATE TRIGGER recusa_jornal BEFORE INSERT ON producao_automatica "
+        "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    const QString l = leitura(10101, 100001, 1, "21000g");
+    const int caixas = caixasGravadas();
+    fonte->adicionar(l);
+    EXPECT_THROW(runOnWorker([&] { thread->turno(); }), std::exception);
+    EXPECT_EQ(caixasGravadas(), caixas) << "a box record without its journal row";
+    const Linha geral = ultimaLinha();
+    EXPECT_TRUE(geral.mensagem.startsWith(station::kErro9999.texto())) << qPrintable(geral.mensagem);
+    EXPECT_TRUE(geral.loteEntrada.isNull()) << "the error row names a box record that does not exist";
+
+    naTabelaDeCaixas("DROP TRIGGER recusa_jornal");
+    turno(l);
+    EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada");
+    EXPECT_EQ(caixasGravadas(), caixas + 1);
+}
+
+TEST_F(CaixaSobFalhasTest, ABoxWithoutABoxNumberLeavesOneRow) {
+    plant.exec("update korva_pcp.linha_producao set codigo_fabrica = null where id_linha_producao = 1");
+    const int antes = linhasDiario();
+    turno(leitura(10101, 100001, 1, "21000g"));
+    EXPECT_EQ(linhasDiario(), antes + 1);
+    EXPECT_EQ(linhasCom(station::kErro9992.texto()), 1);
+    EXPECT_TRUE(ultimaLinha().loteEntrada.isNull());
+    EXPECT_EQ(fonte->respostas, QStringList{"400: " + station::kErro9992.texto()});
+}
+
+TEST_F(CaixaSobFalhasTest, APrinterPortThatBlocksFailsTheLabelInsteadOfHoldingTheLine) {
+    // A named pipe nobody reads: opening it for writing blocks.
+    const QString fifo = plant.tmp.path("impressora");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", fifo);
+    Ambiente limite("ESTEIRA_LABEL_TIMEOUT_MS", "500");
+    const int caixas = caixasGravadas();
+    // Far below the bound of runOnWorker: the turn must not wait for the port.
+    runOnWorker([&] {
+        fonte->adicionar(leitura(10101, 100001, 1, "21000g"));
+        thread->turno();
+    }, std::chrono::seconds(20));
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
+    EXPECT_EQ(fonte->respostas.back(), "400: " + station::kErro9992.texto());
+    EXPECT_EQ(caixasGravadas(), caixas);
+    // The abandoned job ends once the port lets it.
+    const int leitor = ::open(fifo.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leitor, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(leitor);
+}
+
+TEST_F(CaixaSobFalhasTest, ABusyDatabaseIsWaitedForWithTheSessionFreeAndTheLineGoesOn) {
+    Ambiente limite("ESTEIRA_BUSY_TIMEOUT_MS", "8000");
+    // Another session of the plant holds the write lock.
+    auto outra = plant.open();
+    outra->begin();
+    fonte->adicionar(leitura(10101, 100001, 1, "21000g"));
+    auto fim = iniciar();
+
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool avisou = false;
+    while (!avisou && std::chrono::steady_clock::now() < ate) {
+        rodarFila();
+        {
+            std::lock_guard lock(mutex_);
+            avisou = status_.contains(station::kTextoAguardandoBanco);
+        }
+        if (!avisou) QTest::qWait(20);
+    }
+    EXPECT_TRUE(avisou) << "the operator is not told why the line stands";
+    // The window's own statements still run on the shared session meanwhile.
+    const auto antes = std::chrono::steady_clock::now();
+    EXPECT_EQ(plant.count("select count(*) from korva_pcp.linha_producao where id_linha_producao = 1"), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(5)) << "the session is held while waiting";
+    outra->rollback();
+
+    const auto ateCaixa = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    // The label job's screen steps run on this thread.
+    while (linhasCom("Gerado Lote Entrada") == 0 && std::chrono::steady_clock::now() < ateCaixa) QTest::qWait(20);
+    thread->terminate();
+    while (fim.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < ateCaixa + std::chrono::seconds(15))
+        QTest::qWait(20);
+    ASSERT_EQ(fim.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    thread->join();
+    EXPECT_EQ(linhasCom("Gerado Lote Entrada"), 1);
+    EXPECT_FALSE(erroThread.load()) << "a busy database stopped the station";
+}
+
+TEST_F(CaixaSobFalhasTest, AFailureIsFiledUnderItsOwnLineNotThePreviousBoxs) {
+    // A good box of line 2, then a failure whose line is unknown: it goes to the window's line.
+    plant.exec("update korva_pcp.pre_etiqueta set id_linha_producao = 2 where id_pre_etiqueta = 100001");
+    turno(leitura(10101, 100001, 1, "21000g"));
+    ASSERT_EQ(ultimaLinha().linha.toInt(), 2) << qPrintable(ultimaLinha().mensagem);
+    turno(leitura(10101, 999999, 1, "21000g"));
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0004.texto());
+    EXPECT_EQ(ultimaLinha().linha.toInt(), 1);
+}
+
+// On "TODAS" the window's row has no error layout: a failed box's label takes its own line's.
+class CaixaNaJanelaDeTodasTest : public CaixaSobFalhasTest {
+protected:
+    int linhaSelecionada() const override { return 0; }
+};
+
+TEST_F(CaixaNaJanelaDeTodasTest, TheErrorLabelTakesTheLayoutOfTheBoxsLine) {
+    turno(leitura(10101, 100001, 1, "0g"));
+    EXPECT_EQ(ultimaLinha().mensagem, station::kErro0002.texto());
+    std::lock_guard lock(mutex_);
+    ASSERT_EQ(layoutsErro_.size(), 1);
+    EXPECT_EQ(layoutsErro_.front(), 3);
+}
+
+}  // namespace
