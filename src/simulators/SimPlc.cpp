@@ -24,6 +24,11 @@ constexpr SimFaultName<SimPlc::Fault> kFaultNames[] = {
      "closes every connection and its port, listens again on the same port after a pause,\n"
      "                    registers kept (--restart-every MS, --restart-pause MS)"},
     {SimPlc::Fault::Silent, "silent", "reads the requests and never answers them"},
+    {SimPlc::Fault::DataException, "data-exception",
+     "answers reads of the second half of the data registers with a Modbus exception,\n"
+     "                    the flags still answer (a PLC that fails in the middle of a box)"},
+    {SimPlc::Fault::ColdRestart, "cold-restart",
+     "as restart, but every register is cleared when it goes down (a PLC that lost its memory)"},
 };
 
 }  // namespace

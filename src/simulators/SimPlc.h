@@ -33,6 +33,10 @@ public:
         Restart,        // every restartEveryMs: closes every connection and the listening socket,
                         // and listens again on the same port after restartPauseMs, registers kept
         Silent,         // reads the requests and never answers them
+        DataException,  // answers reads of the second half of the data registers with a Modbus
+                        // exception; the flags still answer (a PLC failing mid-box)
+        ColdRestart,    // as Restart, but every register is cleared when it goes down (a PLC
+                        // that lost its memory)
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();

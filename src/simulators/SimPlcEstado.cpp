@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -41,6 +42,13 @@ bool ehEscrita(int funcao) {
 bool ehLeitura(int funcao) {
     return funcao == MODBUS_FC_READ_COILS || funcao == MODBUS_FC_READ_DISCRETE_INPUTS ||
            funcao == MODBUS_FC_READ_HOLDING_REGISTERS || funcao == MODBUS_FC_READ_INPUT_REGISTERS;
+}
+
+// The registers a read asks for: first address and count, big-endian after the function code.
+bool leAlgumEntre(const uint8_t* pedido, int cabecalho, int primeiro, int ultimo) {
+    const int inicio = (pedido[cabecalho + 1] << 8) | pedido[cabecalho + 2];
+    const int quantos = (pedido[cabecalho + 3] << 8) | pedido[cabecalho + 4];
+    return inicio <= ultimo && inicio + quantos - 1 >= primeiro;
 }
 
 quint16 portaLocal(int socket) {
@@ -120,8 +128,13 @@ void SimPlc::Estado::responder(const uint8_t* pedido, int n) {
     const SimPlc::Faults f = ativas();
     if (f.has(Fault::Silent)) return;
     if (f.has(Fault::Slow) && !esperar(atrasoMs)) return;
-    const int funcao = pedido[modbus_get_header_length(ctx)];
-    if ((f.has(Fault::RefuseWrite) && ehEscrita(funcao)) || (f.has(Fault::ReadException) && ehLeitura(funcao))) {
+    const int cabecalho = modbus_get_header_length(ctx);
+    const int funcao = pedido[cabecalho];
+    const bool dadosFalham = f.has(Fault::DataException) && ehLeitura(funcao) && n >= cabecalho + 5 &&
+                             leAlgumEntre(pedido, cabecalho, tags.base + kRegistrosDados / 2,
+                                          tags.base + kRegistrosDados - 1);
+    if ((f.has(Fault::RefuseWrite) && ehEscrita(funcao)) || (f.has(Fault::ReadException) && ehLeitura(funcao)) ||
+        dadosFalham) {
         modbus_reply_exception(ctx, pedido, MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE);
         ++respostas;
         evento(QStringLiteral("exception to function %1").arg(funcao));
@@ -160,6 +173,15 @@ bool SimPlc::Estado::escutar(std::string& erro) {
 }
 
 void SimPlc::Estado::reiniciar(std::map<int, QString>& clientes) {
+    if (ativas().has(Fault::ColdRestart)) {
+        Eventos eventos;
+        {
+            std::lock_guard lock(registros);
+            std::fill_n(mapa->tab_registers, mapa->nb_registers, uint16_t{0});
+            observarFlags(eventos);
+        }
+        emitir(eventos);
+    }
     evento(QStringLiteral("restarting: %1 connection(s) closed").arg(clientes.size()));
     for (const auto& [s, par] : clientes) ::close(s);
     clientes.clear();
@@ -182,7 +204,7 @@ void SimPlc::Estado::servir() {
     bool reiniciando = false;
     Clock::time_point proximoReinicio;
     while (!fim) {
-        if (!ativas().has(Fault::Restart)) {
+        if (!ativas().has(Fault::Restart) && !ativas().has(Fault::ColdRestart)) {
             reiniciando = false;
         } else if (!reiniciando) {
             reiniciando = true;

@@ -1,5 +1,6 @@
 #include "station/FonteAsuan.h"
 
+#include <QStringList>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -68,6 +69,9 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(ExecucaoLeitura& t,
     }
 
     f->conexao_ = std::make_unique<ConexaoOpc>(*lib);
+    f->sinais_ = std::make_unique<SinaisPlc>(*f->conexao_, [fonte = f.get()](int chave, const QString& valor, bool ok) {
+        fonte->logEscrita(chave, valor, ok);
+    });
     bool conectou = false;
     try {
         conectou = f->conexao_->ConectarOPC(f->TagServer);
@@ -105,56 +109,79 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(ExecucaoLeitura& t,
     return f;
 }
 
-Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
+// "DSR: <ready tag> = 1", "DTR: <data tag> = 0"; "Falha na escrita " before it when the PLC did
+// not take it.
+void FonteAsuan::logEscrita(int chave, const QString& valor, bool ok) const {
+    if (!log_) return;
+    const QString sinal = chave == kChaveProntoDSR ? QStringLiteral("DSR: ") + TagWrite : QStringLiteral("DTR: ") + TagRead;
+    log_((ok ? QString() : QStringLiteral("Falha na escrita ")) + sinal + QStringLiteral(" = ") + valor);
+}
+
+Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) {
     t.janela.log(QStringLiteral("Inicio GetValue"));
-    if (falhouLeitura_) {
-        falhouLeitura_ = false;
-        esperar(parar, kEsperaAposFalhaMs);
-    }
+    // Every look waits after the one before: a turn without a box never comes straight back.
+    esperar(parar, esperaMs_);
+    esperaMs_ = kIntervaloLeituraMs;
     // Stopped (the flags were lowered and the connection closed): no box, no error.
     if (parar.stop_requested() || !conexao_->conectado()) return {};
     t.janela.log(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
     QString dtr = QStringLiteral("0");
-    bool falhou = false;
     try {
         const QString v = conexao_->ler(kChaveDadosDTR);
         if (!v.isEmpty()) dtr = v;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (parar.stop_requested() || !conexao_->conectado()) return {};
-        falhou = true;
+        t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
+        return semPlc(t, kErro9996, QString::fromUtf8(e.what()));
     }
     t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
-    if (falhou) {
-        falhouLeitura_ = true;
-        return Leitura::falha(kErro9996);
-    }
-    if (dtr != QLatin1String("1")) {
-        esperar(parar, kIntervaloLeituraMs);
+    // While the clear of the data flag has not gone out, a raised flag is the box already taken.
+    const bool caixaTomada = sinais_->pendente(kChaveDadosDTR);
+    if (!sinais_->reenviar()) esperaMs_ = kEsperaAposFalhaMs;
+    if (dtr != QLatin1String("1") || caixaTomada) {
+        plcRespondeu(t);
         return {};
     }
-    return lerDados(t);
+    return lerDados(t, sincronizar);
 }
 
-Leitura FonteAsuan::lerDados(ExecucaoLeitura& t) {
+Leitura FonteAsuan::lerDados(ExecucaoLeitura& t, const std::function<void()>& sincronizar) {
     t.janela.log(QStringLiteral("Try Balança DATA"));
     QString leitura;
+    QStringList valores;  // as the PLC gave them: what tells one malformed box from the next
+    bool malformada = false;
     try {
         for (int i = 0; i <= kQtdeTagLeitura; ++i) {
             const QString v = conexao_->ler(i);
-            if (!v.isEmpty()) {
+            valores << v;
+            if (!v.isEmpty() && !malformada) {
                 bool ok = false;
                 const int codigo = v.trimmed().toInt(&ok);
                 const QChar c(codigo);
                 if (!ok || codigo <= 0 || codigo > 0xFFFF || c.isSurrogate())
-                    throw std::runtime_error(("'" + v + "' não é um código de caractere").toStdString());
-                leitura += c;
+                    malformada = true;
+                else
+                    leitura += c;
             }
             t.janela.log(QStringLiteral("\"GetValue myitemdata%1\" : valor retornado %2").arg(i).arg(v));
         }
-    } catch (const std::exception&) {
-        falhouLeitura_ = true;
+    } catch (const std::exception& e) {
+        // The PLC stopped answering in the middle of the box: its flags stay up, the box is read
+        // again once the PLC is back.
+        return semPlc(t, kErro9997, QString::fromUtf8(e.what()));
+    }
+    plcRespondeu(t);
+    if (malformada) {
+        const QString bruto = valores.join(QLatin1Char(','));
+        // Still the box failed last (its flags are on their way down): it fails once.
+        if (bruto == malformadaAnterior_) return {};
+        malformadaAnterior_ = bruto;
+        t.janela.log(QStringLiteral("Caixa com código de caractere inválido: ") + bruto);
+        // Without a reading the cycle lowers no flags: ask for it, so the PLC moves on.
+        if (leitura.isEmpty() && sincronizar) sincronizar();
         return Leitura::falha(kErro9997, leitura);
     }
+    malformadaAnterior_.clear();
     t.janela.log(QStringLiteral("String Lida Atual = ") + leitura);
     t.janela.log(QStringLiteral("FStringAnterior = ") + t.FStringAnterior);
     if (leitura == t.FStringAnterior) leitura.clear();
@@ -162,21 +189,37 @@ Leitura FonteAsuan::lerDados(ExecucaoLeitura& t) {
     return Leitura::doTexto(leitura);
 }
 
-void FonteAsuan::aoAguardar() {
-    conexao_->EscreverItemOPC(kChaveProntoDSR, QStringLiteral("1"));
-    if (log_) log_(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 1"));
+// The first failed look of an outage is one journal row, without an error label: there is no box.
+// The rest of the outage only waits, a while longer between looks.
+Leitura FonteAsuan::semPlc(ExecucaoLeitura& t, const ErroCaixa& erro, const QString& motivo) {
+    esperaMs_ = kEsperaAposFalhaMs;
+    if (semPlc_) return {};
+    semPlc_ = true;
+    t.janela.log(QStringLiteral("Comunicação com o PLC interrompida: ") + motivo);
+    Leitura l = Leitura::falha(erro);
+    l.imprimeEtiquetaErro = 0;
+    return l;
 }
 
+// A whole look went through. After an outage the ready flag is written again: the writes made
+// while the PLC was away failed, and a PLC that restarted may have lost it.
+void FonteAsuan::plcRespondeu(ExecucaoLeitura& t) {
+    if (!semPlc_) return;
+    semPlc_ = false;
+    t.janela.log(QStringLiteral("Comunicação com o PLC restabelecida"));
+    if (!sinais_->reenviar(kChaveProntoDSR)) esperaMs_ = kEsperaAposFalhaMs;
+}
+
+void FonteAsuan::aoAguardar() { sinais_->escrever(kChaveProntoDSR, QStringLiteral("1")); }
+
 void FonteAsuan::aoSincronizar() {
-    conexao_->EscreverItemOPC(kChaveProntoDSR, QStringLiteral("0"));
-    if (log_) log_(QStringLiteral("DSR: ") + TagWrite + QStringLiteral(" = 0"));
-    conexao_->EscreverItemOPC(kChaveDadosDTR, QStringLiteral("0"));
-    if (log_) log_(QStringLiteral("DTR: ") + TagRead + QStringLiteral(" = 0"));
+    sinais_->escrever(kChaveProntoDSR, QStringLiteral("0"));
+    sinais_->escrever(kChaveDadosDTR, QStringLiteral("0"));
 }
 
 void FonteAsuan::DesconectarThread() {
     // The station no longer offers itself to the PLC.
-    conexao_->EscreverItemOPC(kChaveProntoDSR, QStringLiteral("0"));
+    sinais_->escrever(kChaveProntoDSR, QStringLiteral("0"));
     conexao_->Desconectar();
 }
 

@@ -2,7 +2,9 @@
 // The boxes of a line whose PLC hands them over through OPC tags: the station raises its ready
 // flag (key 98) when it waits for a box, the PLC puts the box's reading string into 32 data tags
 // (one character code each) and raises the data flag (key 99); the station reads the data flag
-// every turn and, when it is up, the data tags; taking the box lowers both flags.
+// every turn and, when it is up, the data tags; taking the box lowers both flags. A flag write the
+// PLC did not take is sent again, and a PLC that stops answering is one journal row, not a row
+// per look.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "station/BibliotecaOpc.h"
 #include "station/ConexaoOpc.h"
 #include "station/FonteLeitura.h"
+#include "station/SinaisPlc.h"
 
 namespace station {
 
@@ -33,9 +36,10 @@ public:
     void DesconectarThread() override;
     void fecharDispositivos() override;
 
-    // The PLC is polled: a turn without a box waits this long before the next look.
+    // The PLC is polled: each look waits this long after the one before.
     static constexpr int kIntervaloLeituraMs = 20;
-    // After a failed read the next look waits longer, so a PLC that is down is not hammered.
+    // After a failed read or write the next look waits longer, so a PLC that is down or refusing
+    // is not hammered.
     static constexpr int kEsperaAposFalhaMs = 1000;
     // Data tags 0..kQtdeTagLeitura.
     static constexpr int kQtdeTagLeitura = 31;
@@ -45,11 +49,18 @@ public:
 private:
     FonteAsuan() = default;
     static std::unique_ptr<FonteAsuan> montar(ExecucaoLeitura& e, const std::function<const BibliotecaOpc&()>& carregar);
-    Leitura lerDados(ExecucaoLeitura& e);
+    Leitura lerDados(ExecucaoLeitura& e, const std::function<void()>& sincronizar);
+    Leitura semPlc(ExecucaoLeitura& e, const ErroCaixa& erro, const QString& motivo);
+    void plcRespondeu(ExecucaoLeitura& e);
+    void logEscrita(int chave, const QString& valor, bool ok) const;
 
     std::unique_ptr<ConexaoOpc> conexao_;
-    std::function<void(const QString&)> log_;  // the window's log, on the window's thread
-    bool falhouLeitura_ = false;  // reader thread
+    std::unique_ptr<SinaisPlc> sinais_;
+    std::function<void(const QString&)> log_;  // the window's log, from any thread
+    // Reader thread only.
+    int esperaMs_ = 0;  // before the next look
+    bool semPlc_ = false;  // an outage is on: its journal row is written
+    QString malformadaAnterior_;  // the data of the last box failed for a bad character code
 };
 
 }  // namespace station

@@ -24,7 +24,8 @@ const Tipo kTipos[] = {
     {"aplipack", {"--tcp", "127.0.0.1:0", "--script", "/dev/null"}, {"drop", "split", "garbage", "silent"}},
     {"torfresma", {"--connect", "127.0.0.1:9", "--script", "/dev/null"},
      {"drop", "split", "garbage", "silent", "twice"}},
-    {"plc", {"--tcp", "127.0.0.1:0"}, {"refuse-write", "slow", "read-exception", "restart", "silent"}},
+    {"plc", {"--tcp", "127.0.0.1:0"},
+     {"refuse-write", "slow", "read-exception", "restart", "silent", "data-exception", "cold-restart"}},
 };
 
 QProcess* correr(QProcess& p, const QStringList& args) {

@@ -94,6 +94,35 @@ TEST_F(PlcFalhaTest, ExceptionsAndSilenceMeetTheRequestsTheyAreFor) {
     }
 }
 
+// A PLC that fails in the middle of a box: reads of the second half of the data registers get an
+// exception, the flags and the first half still answer.
+TEST_F(PlcFalhaTest, ADataExceptionFailsOnlyTheSecondHalfOfTheBox) {
+    const SimPlc::Tags tags;
+    plc.setFaults({SimPlc::Fault::DataException});
+    struct Caso {
+        const char* nome;
+        int endereco;
+        bool falha;
+    };
+    const Caso casos[] = {
+        {"ready flag", tags.pronto, false},
+        {"data flag", tags.dados, false},
+        {"first data register", tags.base, false},
+        {"last of the first half", tags.base + SimPlc::kRegistrosDados / 2 - 1, false},
+        {"first of the second half", tags.base + SimPlc::kRegistrosDados / 2, true},
+        {"last data register", tags.base + SimPlc::kRegistrosDados - 1, true},
+        {"past the data", tags.base + SimPlc::kRegistrosDados, false},
+    };
+    Cliente c(porta, 300);
+    ASSERT_TRUE(c.conectado());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        plc.escrever(caso.endereco, 7);
+        EXPECT_EQ(c.ler(caso.endereco), caso.falha ? -EMBXSFAIL : 7);
+    }
+    EXPECT_EQ(c.escrever(tags.base + SimPlc::kRegistrosDados - 1, 9), 0) << "writes still go through";
+}
+
 TEST_F(PlcFalhaTest, ASlowPlcAnswersOnlyAfterItsDelay) {
     SimPlc::FaultTiming timing;
     timing.slowDelayMs = 400;
@@ -112,7 +141,8 @@ TEST_F(PlcFalhaTest, ASlowPlcAnswersOnlyAfterItsDelay) {
     EXPECT_GE(Clock::now() - inicio, std::chrono::milliseconds(400));
 }
 
-// A restart drops the connected client, and the PLC comes back on its port with its registers.
+// A restart drops the connected client, and the PLC comes back on its port: with its registers,
+// or, restarting cold, with every register cleared.
 TEST_F(PlcFalhaTest, ARestartDropsTheClientsAndListensAgainOnTheSamePort) {
     std::mutex m;
     std::condition_variable cv;
@@ -130,27 +160,44 @@ TEST_F(PlcFalhaTest, ARestartDropsTheClientsAndListensAgainOnTheSamePort) {
     timing.restartPauseMs = 200;
     plc.setFaultTiming(timing);
 
-    Cliente antes(porta, 1000);
-    ASSERT_TRUE(antes.conectado());
-    ASSERT_EQ(antes.ler(kRegistro), kValor);
-    plc.setFaults({SimPlc::Fault::Restart});
-    // Polled every 20 ms, as a station does, until a read fails.
-    const auto limite = Clock::now() + std::chrono::seconds(3);
-    bool caiu = false;
-    while (!caiu && Clock::now() < limite) {
-        caiu = antes.ler(kRegistro) != kValor;
-        if (!caiu) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    struct Caso {
+        const char* nome;
+        SimPlc::Fault falha;
+        int depois;  // the register once the PLC is back
+    };
+    const Caso casos[] = {
+        {"restart", SimPlc::Fault::Restart, kValor},
+        {"cold-restart", SimPlc::Fault::ColdRestart, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        {
+            std::lock_guard lock(m);
+            escutaDeNovo = false;
+        }
+        plc.escrever(kRegistro, kValor);
+        Cliente antes(porta, 1000);
+        ASSERT_TRUE(antes.conectado());
+        ASSERT_EQ(antes.ler(kRegistro), kValor);
+        plc.setFaults({caso.falha});
+        // Polled every 20 ms, as a station does, until a read fails.
+        const auto limite = Clock::now() + std::chrono::seconds(3);
+        bool caiu = false;
+        while (!caiu && Clock::now() < limite) {
+            caiu = antes.ler(kRegistro) != kValor;
+            if (!caiu) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(caiu) << "the polling client was not dropped";
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(3), [&] { return escutaDeNovo; }))
+                << "the PLC did not listen again";
+        }
+        plc.setFaults({});
+        Cliente depois(porta, 1000);
+        ASSERT_TRUE(depois.conectado()) << "nothing listens on port " << porta;
+        EXPECT_EQ(depois.ler(kRegistro), caso.depois);
     }
-    ASSERT_TRUE(caiu) << "the polling client was not dropped";
-    {
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(3), [&] { return escutaDeNovo; }))
-            << "the PLC did not listen again";
-    }
-    plc.setFaults({});
-    Cliente depois(porta, 1000);
-    ASSERT_TRUE(depois.conectado()) << "nothing listens on port " << porta;
-    EXPECT_EQ(depois.ler(kRegistro), kValor) << "the registers were lost";
     plc.parar();
     plc.aoEvento = nullptr;
 }

@@ -1,7 +1,9 @@
 // The station on the demo plant's PLC line with the real OPC client library, and the PLC played
 // by a Modbus server in the test: the handshake of the ready and data flags, a good box, a box
-// without pieces, and a PLC that stops answering and comes back.
+// without pieces, and a PLC that stops answering, refuses writes, restarts or fails mid-box.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "station/ErroCaixa.h"
 #include "support/EstacaoEmExecucao.h"
@@ -30,6 +32,21 @@ protected:
         for (int i = 0; i < 32; ++i) plc.escrever(kBase + i, i < caixa.size() ? static_cast<unsigned char>(caixa[i]) : 0);
         plc.escrever(kDados, 1);
         return true;
+    }
+
+    // The PLC waits for the station: ready flag up, data flag down.
+    bool prontoParaCaixa() const { return plc.registrador(kPronto) == 1 && plc.registrador(kDados) == 0; }
+    // A good box of line 4: pre-labels 104502, 104505, 104508 ... are product 10202.
+    static QString caixa(int preEtiqueta) { return simulators::SimPlc::caixa(10202, preEtiqueta, 21500); }
+    // How many times the station has looked at the PLC so far.
+    int olhadas() const { return static_cast<int>(log().count("Inicio GetValue")); }
+    bool noLog(const QString& texto) const {
+        const QStringList l = log();
+        return std::any_of(l.begin(), l.end(), [&](const QString& linha) { return linha.startsWith(texto); });
+    }
+    int statusMostrados() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(status_.size());
     }
 
     simulators::SimPlc plc;
@@ -71,6 +88,111 @@ TEST_F(EstacaoAsuanTest, AStopLowersTheReadyFlagAndEndsTheThread) {
     ASSERT_EQ(terminou.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(plc.registrador(kPronto), 0);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
+}
+
+// The PLC refuses the writes that lower the flags of the box it handed over. The station keeps to
+// its poll instead of spinning on the box it already took, and sends the clear again, so the line
+// moves on once the PLC takes writes again.
+TEST_F(EstacaoAsuanTest, AFlagClearThePlcRefusedIsSentAgainWithoutSpinning) {
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    const int statusAntes = statusMostrados();
+    plc.setFaults({simulators::SimPlc::Fault::RefuseWrite});
+    plc.enfileirar(caixa(104502));
+    ASSERT_TRUE(esperarLinhas(1));
+    EXPECT_EQ(mensagens().value(0), "Gerado Lote Entrada");
+    // The window has taken the box and offered itself again: both writes were refused.
+    ASSERT_TRUE(esperar([&] { return statusMostrados() >= statusAntes + 2; }));
+    EXPECT_EQ(plc.registrador(kDados), 1);
+
+    const int antes = plc.respostas();
+    esperar([] { return false; }, 1000);  // one second of polling
+    const int pedidos = plc.respostas() - antes;
+    // A 20 ms poll is at most 50 looks a second, each a read of the data flag and the two flags
+    // sent again; spinning on the box already taken is thousands of reads.
+    EXPECT_LT(pedidos, 150) << "requests to the PLC in one second";
+    EXPECT_TRUE(noLog("Falha na escrita DTR: 100 = 0"));
+
+    plc.setFaults({});
+    plc.enfileirar(caixa(104505));
+    ASSERT_TRUE(esperarLinhas(2)) << "the data flag was never cleared";
+    EXPECT_EQ(mensagens().value(1), "Gerado Lote Entrada");
+    EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
+}
+
+// A PLC that is down or answers with exceptions: one journal row when the outage starts and none
+// while it lasts, no error label (there is no box), a log line when it ends, and the next box
+// comes through.
+TEST_F(EstacaoAsuanTest, APlcOutageIsOneJournalRowWithoutAnErrorLabel) {
+    using simulators::SimPlc;
+    struct Caso {
+        const char* nome;
+        std::function<void(SimPlc&)> cair, voltar;
+    };
+    const Caso casos[] = {
+        {"exceptions to reads", [](SimPlc& p) { p.setFaults({SimPlc::Fault::ReadException}); },
+         [](SimPlc& p) { p.setFaults({}); }},
+        {"silent", [](SimPlc& p) { p.silenciar(true); }, [](SimPlc& p) { p.silenciar(false); }},
+        {"switched off", [](SimPlc& p) { p.parar(); }, [](SimPlc& p) { p.iniciar(); }},
+    };
+    int preEtiqueta = 104502;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+        const int linhas = linhasDiario();
+        c.cair(plc);
+        ASSERT_TRUE(esperarLinhas(linhas + 1));
+        EXPECT_EQ(mensagens().value(linhas), station::kErro9996.texto());
+        // A few more looks at the PLC while it is away.
+        const int vistas = olhadas();
+        ASSERT_TRUE(esperar([&] { return olhadas() >= vistas + 3; }));
+        c.voltar(plc);
+        plc.enfileirar(caixa(preEtiqueta));
+        preEtiqueta += 3;
+        ASSERT_TRUE(esperar([&] { return linhasDiario() >= linhas + 2; }));
+        EXPECT_EQ(mensagens().mid(linhas), (QStringList{station::kErro9996.texto(), "Gerado Lote Entrada"}));
+        EXPECT_TRUE(etiquetasErro().isEmpty()) << etiquetasErro().join(',').toStdString();
+        EXPECT_TRUE(noLog("Comunicação com o PLC restabelecida"));
+    }
+    EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
+}
+
+// A PLC that restarts and comes back with its registers cleared: once it answers again the station
+// raises its ready flag again, and the next box comes through.
+TEST_F(EstacaoAsuanTest, AfterAPlcRestartTheStationRaisesItsReadyFlagAgain) {
+    using simulators::SimPlc;
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    SimPlc::FaultTiming timing;
+    timing.restartEveryMs = 100;
+    timing.restartPauseMs = 1500;
+    plc.setFaultTiming(timing);
+    plc.setFaults({SimPlc::Fault::ColdRestart});
+    ASSERT_TRUE(esperarLinhas(1));  // the station saw the PLC go
+    plc.setFaults({});  // one restart
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); })) << "the ready flag was never raised again";
+    plc.enfileirar(caixa(104502));
+    ASSERT_TRUE(esperarLinhas(2));
+    EXPECT_EQ(mensagens(), (QStringList{station::kErro9996.texto(), "Gerado Lote Entrada"}));
+    EXPECT_TRUE(etiquetasErro().isEmpty());
+}
+
+// The PLC fails in the middle of a box: its flags stay up and the box is read again once the PLC
+// answers, so it is recorded instead of lost.
+TEST_F(EstacaoAsuanTest, ABoxWhoseDataCouldNotBeReadIsReadAgain) {
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    plc.setFaults({simulators::SimPlc::Fault::DataException});
+    plc.enfileirar(caixa(104502));
+    ASSERT_TRUE(esperarLinhas(1));
+    EXPECT_EQ(mensagens().value(0), station::kErro9997.texto());
+    const int vistas = olhadas();
+    ASSERT_TRUE(esperar([&] { return olhadas() >= vistas + 2; }));
+    EXPECT_EQ(plc.registrador(kDados), 1) << "the box's flags were lowered";
+    plc.setFaults({});
+    ASSERT_TRUE(esperarLinhas(2)) << "the box was lost";
+    EXPECT_EQ(mensagens().value(1), "Gerado Lote Entrada");
+    EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica order by id_producao_automatica desc")
+                  .toString(),
+              caixa(104502));
+    EXPECT_TRUE(etiquetasErro().isEmpty());
 }
 
 }  // namespace

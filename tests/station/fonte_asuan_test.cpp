@@ -35,6 +35,7 @@ struct PlcFalso {
     std::string servidor;
     int leituras = 0;
     bool conectado = false;
+    bool recusaEscrita = false;  // every write fails, the item unchanged
 };
 PlcFalso* plc = nullptr;
 
@@ -73,6 +74,7 @@ BibliotecaOpc bibliotecaFalsa() {
     b.ConvertFileTimeToVBDate = [](const station::OpcFileTime*, double*) -> std::int32_t { return 0; };
     b.WriteOPCItem = [](std::int32_t, std::int32_t, std::int32_t item, const OpcVariant* v, std::int32_t) -> std::int32_t {
         std::lock_guard l(plc->m);
+        if (plc->recusaEscrita) return 1;
         const std::string nome = plc->itens.at(static_cast<size_t>(item - 1));
         plc->valores[nome] = v->text;
         plc->escritas.emplace_back(nome, v->text);
@@ -171,6 +173,32 @@ TEST_F(FonteAsuanTest, TheSameReadingRightAfterAGoodBoxIsTakenOnce) {
     rodarFila();  // the window's flag writes hold the source: done before the PLC goes
 }
 
+// The PLC refuses the writes of the flags: the log says so, the next look does not read the box
+// it already handed over again, and the flags are sent again until the PLC takes them.
+TEST_F(FonteAsuanTest, FlagWritesThePlcRefusedAreSentAgain) {
+    auto f = FonteAsuan::configurar(*t, lib_);
+    const std::string caixa = "0000101030000104501R1001%21500g";
+    porCaixa(caixa);
+    ASSERT_EQ(f->GetValue(*t, parar_.get_token(), {}).texto, QString::fromStdString(caixa));
+    t->FStringAnterior = QString::fromStdString(caixa);
+    plc_.recusaEscrita = true;
+    f->aoSincronizar();
+    f->aoAguardar();
+    EXPECT_TRUE(log().contains("Falha na escrita DTR: 100 = 0"));
+    EXPECT_FALSE(log().contains("DTR: 100 = 0")) << "a refused write logged as done";
+
+    const int leituras = plc_.leituras;
+    const station::Leitura l = f->GetValue(*t, parar_.get_token(), {});
+    EXPECT_TRUE(l.vazia());
+    EXPECT_TRUE(l.erro.vazio());
+    EXPECT_EQ(plc_.leituras, leituras + 1) << "the box already taken was read again";
+
+    plc_.recusaEscrita = false;
+    EXPECT_TRUE(f->GetValue(*t, parar_.get_token(), {}).vazia());
+    EXPECT_EQ(plc_.valores["10"], "1");
+    EXPECT_EQ(plc_.valores["11"], "0");
+}
+
 TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
     const QString longo(150, QLatin1Char('9'));
     plant.exec("update korva_pcp.parametro_balanca set plc_tag_server = '" + longo + "', plc_tag_read_item1 = '" +
@@ -182,20 +210,23 @@ TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
 }
 
 TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
-    auto f = FonteAsuan::configurar(*t, lib_);
     struct Caso {
         const char* nome;
         std::vector<std::string> falhas;
         std::string dado0;
         station::ErroCaixa erro;
+        bool plcFalhou;  // an outage: no box, so no error label and no reading to lower the flags with
     };
     const Caso casos[] = {
-        {"data flag unreadable", {"11"}, "48", station::kErro9996},
-        {"a data item unreadable", {"100[5]"}, "48", station::kErro9997},
-        {"a data item that is no number", {}, "4x", station::kErro9997},
-        {"a data item that is no character", {}, "-3", station::kErro9997},
+        {"data flag unreadable", {"11"}, "48", station::kErro9996, true},
+        {"a data item unreadable", {"100[5]"}, "48", station::kErro9997, true},
+        {"a data item that is no number", {}, "4x", station::kErro9997, false},
+        {"a data item that is no character", {}, "-3", station::kErro9997, false},
     };
     for (const Caso& c : casos) {
+        // A source of its own each: a failed read starts an outage, which has one error only.
+        plc_.itens.clear();
+        auto f = FonteAsuan::configurar(*t, lib_);
         porCaixa("0000101030000104501R1001%21500g");
         {
             std::lock_guard l(plc_.m);
@@ -204,7 +235,12 @@ TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
         }
         // No wait after a failure here: the stop is already requested for the next look.
         std::stop_source parar;
-        EXPECT_EQ(f->GetValue(*t, parar.get_token(), {}).erro, c.erro) << c.nome;
+        const station::Leitura l = f->GetValue(*t, parar.get_token(), {});
+        EXPECT_EQ(l.erro, c.erro) << c.nome;
+        if (c.plcFalhou) {
+            EXPECT_TRUE(l.vazia()) << c.nome << ": " << l.texto.toStdString();
+            EXPECT_EQ(l.imprimeEtiquetaErro, std::optional<int>{0}) << c.nome;
+        }
         parar.request_stop();
         EXPECT_TRUE(f->GetValue(*t, parar.get_token(), {}).vazia()) << c.nome;
     }
