@@ -6,10 +6,16 @@
 namespace devices {
 
 TClientSocket::TClientSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
-    connect(socket_, &QTcpSocket::readyRead, this, [this] { emit read(platform::fromAnsi(socket_->readAll())); });
+    socket_->setReadBufferSize(kBufferLeitura);
+    connect(socket_, &QTcpSocket::readyRead, this, [this] {
+        if (!pausada_) emit read(platform::fromAnsi(socket_->readAll()));
+    });
     connect(socket_, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError code) { emit error(code, socket_->errorString()); });
-    connect(socket_, &QTcpSocket::connected, this, &TClientSocket::connected);
+    connect(socket_, &QTcpSocket::connected, this, [this] {
+        pausada_ = false;  // a new connection starts reading
+        emit connected();
+    });
     connect(socket_, &QTcpSocket::disconnected, this, &TClientSocket::disconnected);
 }
 
@@ -26,6 +32,15 @@ void TClientSocket::close(int waitMs) {
     socket_->disconnectFromHost();
     if (waitMs > 0 && socket_->state() != QAbstractSocket::UnconnectedState) socket_->waitForDisconnected(waitMs);
     socket_->abort();
+}
+
+void TClientSocket::setLeituraPausada(bool pausada) {
+    pausada_ = pausada;
+    if (!pausada_ && socket_->bytesAvailable() > 0) emit read(platform::fromAnsi(socket_->readAll()));
+}
+
+QString TClientSocket::lerRestante() {
+    return socket_->isOpen() ? platform::fromAnsi(socket_->readAll()) : QString();
 }
 
 bool TClientSocket::active() const { return socket_->state() == QAbstractSocket::ConnectedState; }

@@ -30,6 +30,14 @@ public:
     bool active() const;
     QAbstractSocket::SocketState state() const;
     QTcpSocket* socket() const { return socket_; }
+    // Paused, nothing is read: the socket buffers a bounded amount and TCP then holds the peer.
+    // Resumed, what waits is delivered at once (read), then reading goes on.
+    void setLeituraPausada(bool pausada);
+    // What is still unread (after the connection ended), as 8-bit text.
+    QString lerRestante();
+
+    // What the socket buffers beyond what was read.
+    static constexpr qint64 kBufferLeitura = 64 * 1024;
 
 signals:
     void read(const QString& text);  // everything received so far, 8-bit text
@@ -41,6 +49,7 @@ private:
     QTcpSocket* socket_;
     QString host_;
     int port_ = 0;
+    bool pausada_ = false;
 };
 
 }  // namespace devices

@@ -1,10 +1,10 @@
 #include "station/ChecagemCaixa.h"
 
 #include <exception>
+#include <optional>
 
 #include "labels/PecasRastreaveis.h"
 #include "devices/TextoParaNumero.h"
-#include "station/LeituraNumero.h"
 #include "station/RegistroConsulta.h"
 
 namespace station {
@@ -21,13 +21,19 @@ ErroCaixa ChecarLinha(ExecucaoLeitura& e, int linha, int& imprimeEtiquetaErro) {
 
 void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
     const Leitura& l = c.leitura;
-    c.FCodigoProduto = l.produto.trimmed().isEmpty() ? QString() : sql::numberToText(lerNumero(l.produto));
+    // A field that is no number is an unreadable pre-label like an empty one: the box fails, the
+    // line goes on.
+    const std::optional<double> produto = devices::TextoParaReal(l.produto);
+    c.FCodigoProduto = produto ? sql::numberToText(*produto) : QString();
     if (c.FCodigoProduto.isEmpty() || c.FCodigoProduto == QLatin1String("0")) {
         c.vERRO = kErro0001;
         return;
     }
     c.FNumeroCaixa = l.preEtiqueta;
-    if (c.FNumeroCaixa.isEmpty() || c.FNumeroCaixa == QLatin1String("0000000000")) {
+    // Blank reads as 0, a pre-label that does not exist.
+    const std::optional<double> preEtiqueta =
+        c.FNumeroCaixa.trimmed().isEmpty() ? std::optional<double>(0) : devices::TextoParaReal(c.FNumeroCaixa);
+    if (c.FNumeroCaixa.isEmpty() || !preEtiqueta || c.FNumeroCaixa == QLatin1String("0000000000")) {
         c.vERRO = kErro0001;
         return;
     }
@@ -44,7 +50,7 @@ void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
 
     aux.close();
     aux.setSql(textoSql(QStringLiteral("pre_etiqueta_linha")));
-    aux.setParam("id_pre_etiqueta", lerNumero(c.FNumeroCaixa));
+    aux.setParam("id_pre_etiqueta", *preEtiqueta);
     aux.open();
     if (aux.eof()) {
         c.vERRO = kErro0004;

@@ -1,30 +1,60 @@
 #pragma once
 // What one conveyor controller connection sends, cut into messages (devices::MontadorLinhas) and
-// handed on one by one. Lives on the window's thread as a child of its socket, so it goes with
-// the connection; a message without a line end is handed on when the controller goes quiet.
+// handed to the reader thread's queue with the connection's number. Lives on the window's thread,
+// one per connection: a fragment left when the connection ends is dropped with it (and logged),
+// never glued to the next connection's text. A line end ends a message; only a peer that has
+// never sent one has its message taken when it goes quiet. When the queue is full the messages
+// wait here and the socket is not read (pausar), so the controller is held back, not dropped.
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 
 #include "devices/MontadorLinhas.h"
+#include "station/FilaControlador.h"
 
 namespace station {
 
 class EntradaControlador : public QObject {
     Q_OBJECT
 public:
-    using Entrega = std::function<void(const QString& mensagem)>;
+    using Registro = std::function<void(const QString&)>;
+    // true: stop reading the connection; false: read again (it may call receber at once).
+    using Pausa = std::function<void(bool)>;
 
-    EntradaControlador(Entrega entregar, QObject* conexao);
+    EntradaControlador(std::uint64_t conexao, std::shared_ptr<FilaControlador> fila, Registro log, Pausa pausar,
+                       QObject* pai);
+
+    std::uint64_t conexao() const { return conexao_; }
     void receber(const QString& texto);
+    // The queue has room again: hands on what waits here.
+    void retomar();
+    // The connection ended; restante is what was still unread. Complete messages still go to the
+    // queue; then this object goes.
+    void encerrar(const QString& restante = {});
+    bool encerrada() const { return encerrada_; }
+    // Messages waiting for room in the queue.
+    std::size_t retidas() const { return retidas_.size(); }
 
-    // Quiet time after which text without a line end is one message.
-    static constexpr int kSilencioMs = 50;
+    // Quiet time after which text without a line end is one message (peers without line ends).
+    static constexpr int kSilencioMs = 500;
 
 private:
-    Entrega entregar_;
+    void entregar();
+
+    const std::uint64_t conexao_;
+    std::shared_ptr<FilaControlador> fila_;
+    Registro log_;
+    Pausa pausar_;
     devices::MontadorLinhas montador_;
+    std::deque<QString> retidas_;
     QTimer silencio_;
+    bool fimDeLinhaVisto_ = false;
+    bool pausada_ = false;
+    bool encerrada_ = false;
 };
 
 }  // namespace station

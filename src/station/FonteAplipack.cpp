@@ -2,7 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
-#include <stdexcept>
+#include <optional>
 
 #include "devices/Portas.h"
 #include "platform/MainThread.h"
@@ -21,12 +21,20 @@ QString CompletarZeros(const QString& texto, int largura) {
     return texto.size() >= largura ? texto : QString(largura - texto.size(), QLatin1Char('0')) + texto;
 }
 
-// The controller writes kilograms with "." whatever the station's number format.
-double quilos(const QString& campo) {
+// The controller writes kilograms with "." whatever the station's number format; nothing when
+// the field is no number.
+std::optional<double> quilos(const QString& campo) {
     bool ok = false;
     const double kg = QLocale::c().toDouble(campo.trimmed(), &ok);
-    if (!ok || !std::isfinite(kg)) throw std::runtime_error(("'" + campo + "' não é um peso válido").toStdString());
+    if (!ok || !std::isfinite(kg)) return std::nullopt;
     return kg;
+}
+
+bool soDigitos(const QString& campo) {
+    if (campo.isEmpty()) return false;
+    for (const QChar c : campo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
 }
 
 }  // namespace
@@ -36,14 +44,30 @@ FonteAplipack::~FonteAplipack() = default;
 std::unique_ptr<FonteAplipack> FonteAplipack::configurar(ExecucaoLeitura& t, QObject* dono, const QString& host,
                                                          int porta) {
     std::unique_ptr<FonteAplipack> f(new FonteAplipack);
-    CaixasCorreio* correio = t.janela.correio;
-    f->correio_ = correio;
     auto* cliente = new devices::TClientSocket(dono);
     f->ssClientAutomatizacao_ = cliente;
-    auto* entrada = new EntradaControlador(
-        [correio](const QString& mensagem) { correio->vRetornossClientAutomatizacao.push(mensagem.trimmed()); },
-        cliente);
-    QObject::connect(cliente, &devices::TClientSocket::read, entrada, &EntradaControlador::receber);
+    auto* entradas = new QObject(cliente);
+    f->entradas_ = entradas;
+    const auto log = t.janela.Monitoragem;  // the window's: it outlives the client it owns
+    const auto registrar = [log](const QString& texto) {
+        if (log) log(texto);
+    };
+    // Each connection has its own entry: what one connection left unfinished dies with it.
+    const std::shared_ptr<FilaControlador> fila = f->fila_;
+    auto atual = std::make_shared<QPointer<EntradaControlador>>();
+    auto numero = std::make_shared<std::uint64_t>(0);
+    QObject::connect(cliente, &devices::TClientSocket::connected, entradas, [=] {
+        if (*atual) (*atual)->encerrar();
+        *atual = new EntradaControlador(
+            ++*numero, fila, registrar, [cliente](bool pausar) { cliente->setLeituraPausada(pausar); }, entradas);
+    });
+    QObject::connect(cliente, &devices::TClientSocket::read, entradas, [atual](const QString& texto) {
+        if (*atual) (*atual)->receber(texto);
+    });
+    QObject::connect(cliente, &devices::TClientSocket::disconnected, entradas, [cliente, atual] {
+        if (*atual) (*atual)->encerrar(cliente->lerRestante());
+        *atual = nullptr;
+    });
 
     // A controller that restarts comes back: try again while the station runs.
     auto* reconexao = new QTimer(cliente);
@@ -79,11 +103,12 @@ std::unique_ptr<FonteAplipack> FonteAplipack::configurar(ExecucaoLeitura& t, QOb
 
 Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
     t.janela.log(QStringLiteral("Inicio GetValue"));
-    platform::MessageQueue& fila = correio_->vRetornossClientAutomatizacao;
     QString m;
     while (m.isEmpty() || m == vControleValor) {
-        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return Leitura{};
-        m = fila.take().trimmed();
+        std::optional<MensagemControlador> recebida = fila_->tirar(parar);
+        if (!recebida) return Leitura{};
+        if (fila_->houveRecusa()) retomarEntradas(t);
+        m = recebida->texto.trimmed();
     }
     t.janela.log(QStringLiteral("Retorno PLC: ") + m);
     // A message taken is a box: it is handled even when a stop came meanwhile.
@@ -93,7 +118,13 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
     const QString codigo = m.mid(2, 7);
     const QString produto = m.mid(10, 6);
     const QString marcas = m.mid(16, 3);
-    const QString peso = textoGramas(quilos(m.mid(20, 5)));
+    const std::optional<double> kg = quilos(m.mid(20, 5));
+    // A malformed message fails its box with its text in the journal; the line goes on.
+    if (!kg) {
+        t.janela.log(QStringLiteral("Peso inválido na mensagem: ") + m);
+        return Leitura::falha(kErro0002, m);
+    }
+    const QString peso = textoGramas(*kg);
 
     t.Q_Aux.close();
     t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_alfa")));
@@ -108,6 +139,13 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
         l.linhaProducao = linha;
         return l;
     }
+    if (!soDigitos(produto)) {
+        t.janela.log(QStringLiteral("Produto inválido na mensagem: ") + m);
+        Leitura l = Leitura::falha(kErro0001, m);
+        l.linhaProducao = linha;
+        l.imprimeEtiquetaErro = imprimeEtiquetaErro;
+        return l;
+    }
     // The journal keeps the reading as the other lines write it.
     Leitura l = Leitura::doTexto(CompletarZeros(sql::numberToText(lerNumero(produto)), 9) +
                                  CompletarZeros(idPreEtiqueta, 10) + QStringLiteral("R1") + marcas +
@@ -115,6 +153,18 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
     l.linhaProducao = linha;
     l.imprimeEtiquetaErro = imprimeEtiquetaErro;
     return l;
+}
+
+void FonteAplipack::retomarEntradas(ExecucaoLeitura& t) {
+    QPointer<QObject> entradas = entradas_;
+    auto retomar = [entradas] {
+        if (!entradas) return;
+        for (auto* e : entradas->findChildren<EntradaControlador*>(QString(), Qt::FindDirectChildrenOnly)) e->retomar();
+    };
+    if (t.janela.naJanela)
+        t.janela.naJanela(retomar);
+    else
+        platform::queue(retomar);
 }
 
 void FonteAplipack::DesconectarThread() {

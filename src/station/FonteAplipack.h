@@ -2,14 +2,15 @@
 // The boxes of a line whose conveyor controller reads and weighs them: the station is a TCP
 // client of the controller, which sends one message per box (the pre-label's 7-character code,
 // the product, the piece count and the weight in kilograms), or "NO LEIDO" for a box it could
-// not read. The socket lives on the window's thread; its messages queue in the window's mailbox.
+// not read. The socket lives on the window's thread; each connection's messages queue for the
+// reader thread.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 
 #include "devices/TClientSocket.h"
+#include "station/FilaControlador.h"
 #include "station/FonteLeitura.h"
 
 namespace station {
@@ -35,10 +36,13 @@ public:
 
 private:
     FonteAplipack() = default;
+    // Reader thread: the queue has room again; the connection held back reads on.
+    void retomarEntradas(ExecucaoLeitura& t);
 
     QPointer<devices::TClientSocket> ssClientAutomatizacao_;
     QPointer<QTimer> reconexao_;
-    CaixasCorreio* correio_ = nullptr;
+    QPointer<QObject> entradas_;  // the connections' EntradaControlador (window's thread)
+    std::shared_ptr<FilaControlador> fila_ = std::make_shared<FilaControlador>();
     QString vControleValor;  // the last controller text taken (reader thread)
 };
 

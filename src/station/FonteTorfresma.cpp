@@ -1,6 +1,8 @@
 #include "station/FonteTorfresma.h"
 
 #include <QTcpSocket>
+#include <QVariant>
+#include <optional>
 
 #include "devices/Portas.h"
 #include "platform/AnsiCodec.h"
@@ -21,6 +23,11 @@ const std::pair<QString, ErroCaixa> kFalhasControlador[] = {
     {QStringLiteral("ERRO4"), kErro0027},
 };
 
+EntradaControlador* entradaDe(QObject* entradas, QTcpSocket* c) {
+    const quint64 conexao = c->property("esteira_conexao").value<quint64>();
+    return entradas->findChild<EntradaControlador*>(QString::number(conexao), Qt::FindDirectChildrenOnly);
+}
+
 QString textoEndereco(const QHostAddress& a) {
     bool v4 = false;
     const quint32 ip = a.toIPv4Address(&v4);
@@ -34,21 +41,48 @@ FonteTorfresma::~FonteTorfresma() = default;
 std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(ExecucaoLeitura& t, QObject* dono, const QString& host,
                                                            int porta) {
     std::unique_ptr<FonteTorfresma> f(new FonteTorfresma);
-    CaixasCorreio* correio = t.janela.correio;
-    f->correio_ = correio;
     auto* servidor = new devices::TServerSocket(dono);
     f->ssServerAutomatizacao_ = servidor;
+    auto* entradas = new QObject(servidor);
+    f->entradas_ = entradas;
+    servidor->setMaxClientes(kMaxConexoes);
+    servidor->setTempoOcioso(kOciosaMs);
     const auto log = t.janela.Monitoragem;  // the window's: it outlives the server it owns
-    QObject::connect(servidor, &devices::TServerSocket::clientConnected, servidor, [correio, log](QTcpSocket* c) {
-        new EntradaControlador(
-            [correio](const QString& mensagem) { correio->vRetornossServerAutomatizacao.push(mensagem); }, c);
-        if (log) log(QStringLiteral("Controlador conectado: ") + textoEndereco(c->peerAddress()));
+    const auto registrar = [log](const QString& texto) {
+        if (log) log(texto);
+    };
+    const std::shared_ptr<FilaControlador> fila = f->fila_;
+    auto proxima = std::make_shared<std::uint64_t>(0);
+    QObject::connect(servidor, &devices::TServerSocket::clientConnected, entradas,
+                     [servidor, entradas, fila, registrar, proxima](QTcpSocket* c) {
+                         QPointer<QTcpSocket> conexao = c;
+                         auto* entrada = new EntradaControlador(
+                             ++*proxima, fila, registrar,
+                             [servidor, conexao](bool pausar) {
+                                 if (conexao) servidor->setLeituraPausada(conexao, pausar);
+                             },
+                             entradas);
+                         entrada->setObjectName(QString::number(entrada->conexao()));
+                         c->setProperty("esteira_conexao", QVariant::fromValue<quint64>(entrada->conexao()));
+                         QObject::connect(c, &QTcpSocket::disconnected, entrada, [entrada, conexao] {
+                             entrada->encerrar(devices::TServerSocket::lerRestante(conexao));
+                         });
+                         registrar(QStringLiteral("Controlador conectado: ") + textoEndereco(c->peerAddress()));
+                     });
+    QObject::connect(servidor, &devices::TServerSocket::clientRead, entradas,
+                     [entradas](QTcpSocket* c, const QString& texto) {
+                         if (auto* e = entradaDe(entradas, c)) e->receber(texto);
+                     });
+    QObject::connect(servidor, &devices::TServerSocket::clientRefused, entradas, [registrar](const QHostAddress& peer) {
+        registrar(QStringLiteral("Conexão recusada de ") + textoEndereco(peer));
     });
-    QObject::connect(servidor, &devices::TServerSocket::clientRead, servidor, [](QTcpSocket* c, const QString& texto) {
-        if (auto* entrada = c->findChild<EntradaControlador*>(QString(), Qt::FindDirectChildrenOnly)) entrada->receber(texto);
-    });
-    QObject::connect(servidor, &devices::TServerSocket::clientRefused, servidor, [log](const QHostAddress& peer) {
-        if (log) log(QStringLiteral("Conexão recusada de ") + textoEndereco(peer));
+    QObject::connect(servidor, &devices::TServerSocket::clientClosed, entradas,
+                     [registrar](QTcpSocket* c, const QString& motivo) {
+                         registrar(QStringLiteral("Conexão do controlador encerrada (") + motivo +
+                                   QStringLiteral("): ") + textoEndereco(c->peerAddress()));
+                     });
+    QObject::connect(servidor, &devices::TServerSocket::acceptFailed, entradas, [registrar](const QString& motivo) {
+        registrar(QStringLiteral("Falha ao aceitar conexão do controlador: ") + motivo);
     });
 
     servidor->close();
@@ -66,11 +100,13 @@ std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(ExecucaoLeitura& t, Q
 Leitura FonteTorfresma::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
     t.janela.log(QStringLiteral("Inicio GetValue"));
     ErroCaixa erro;
-    platform::MessageQueue& fila = correio_->vRetornossServerAutomatizacao;
     QString m;
     while (m.isEmpty() || m == vControleValor) {
-        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return Leitura::falha(erro);
-        m = fila.take().trimmed();
+        std::optional<MensagemControlador> recebida = fila_->tirar(parar);
+        if (!recebida) return Leitura::falha(erro);
+        if (fila_->houveRecusa()) retomarEntradas(t);
+        conexaoAtual_ = recebida->conexao;
+        m = recebida->texto.trimmed();
         for (const auto& [falha, falhaDoControlador] : kFalhasControlador) {
             if (m.contains(falha)) {
                 erro = falhaDoControlador;
@@ -83,9 +119,26 @@ Leitura FonteTorfresma::GetValue(ExecucaoLeitura& t, std::stop_token parar, cons
     vControleValor = m;
     t.janela.log(QStringLiteral("FStringAnterior   = ") + t.FStringAnterior);
     t.janela.log(QStringLiteral("String Lida Atual = ") + m);
+    if (erro.vazio() && !leitura.isEmpty() && !Leitura::camposNumericos(leitura)) {
+        // Letters or stray bytes where the product or the pre-label go: this box fails, the line goes on.
+        t.janela.log(QStringLiteral("Leitura inválida: ") + leitura);
+        return Leitura::falha(kErro0001, leitura);
+    }
     Leitura l = Leitura::doTexto(leitura);
     l.erro = erro;
     return l;
+}
+
+void FonteTorfresma::retomarEntradas(ExecucaoLeitura& t) {
+    QPointer<QObject> entradas = entradas_;
+    auto retomar = [entradas] {
+        if (!entradas) return;
+        for (auto* e : entradas->findChildren<EntradaControlador*>(QString(), Qt::FindDirectChildrenOnly)) e->retomar();
+    };
+    if (t.janela.naJanela)
+        t.janela.naJanela(retomar);
+    else
+        platform::queue(retomar);
 }
 
 QString FonteTorfresma::resposta(const Desfecho& d) {
@@ -103,19 +156,26 @@ QString FonteTorfresma::resposta(const Desfecho& d) {
 void FonteTorfresma::responder(ExecucaoLeitura& t, const Desfecho& desfecho) {
     const QString resposta = FonteTorfresma::resposta(desfecho);
     QPointer<devices::TServerSocket> servidor = ssServerAutomatizacao_;
-    auto enviar = [servidor, resposta](const ContextoEstacao* ctx) {
+    const std::uint64_t conexao = conexaoAtual_;
+    auto enviar = [servidor, conexao, resposta](const ContextoEstacao* ctx) {
         QTcpSocket* alvo = nullptr;
-        if (servidor) {
+        if (servidor && conexao != 0) {
             for (QTcpSocket* c : servidor->clients()) {
-                if (c->state() == QAbstractSocket::ConnectedState) {
+                if (c->property("esteira_conexao").value<quint64>() == conexao &&
+                    c->state() == QAbstractSocket::ConnectedState) {
                     alvo = c;
                     break;
                 }
             }
         }
-        if (!alvo) {
-            // The controller is gone; the box is recorded either way.
+        if (!alvo && conexao == 0) {
             if (ctx) ctx->log(QStringLiteral("Resposta não enviada, nenhum controlador conectado: ") + resposta);
+            return;
+        }
+        if (!alvo) {
+            // The box's controller connection is gone; the box is recorded either way, and no
+            // other connection is told about a box it did not send.
+            if (ctx) ctx->log(QStringLiteral("Resposta não enviada, conexão do controlador encerrada: ") + resposta);
             return;
         }
         alvo->write(platform::toAnsi(resposta));

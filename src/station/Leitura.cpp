@@ -16,6 +16,14 @@ Leitura Leitura::doTexto(const QString& texto) {
     return l;
 }
 
+bool Leitura::camposNumericos(const QString& texto) {
+    const QString campos = texto.left(19);
+    if (campos.size() < 19) return false;
+    for (const QChar c : campos)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 Leitura Leitura::falha(const ErroCaixa& erro, const QString& texto) {
     Leitura l = doTexto(texto);
     l.erro = erro;

@@ -24,7 +24,10 @@ struct Leitura {
 
     // A reading string taken apart by positions.
     static Leitura doTexto(const QString& texto);
-    // No box, only a fault (a controller's "NO LEIDO", a PLC read that failed).
+    // Whether the product (1-9) and pre-label (10-19) fields of a reading string are digits.
+    static bool camposNumericos(const QString& texto);
+    // A box that failed before its checks (a controller's "NO LEIDO", a PLC read that failed, a
+    // malformed message); texto, when there is one, is what the journal keeps of it.
     static Leitura falha(const ErroCaixa& erro, const QString& texto = {});
 };
 

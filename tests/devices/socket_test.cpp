@@ -3,9 +3,15 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "support/PortEnvironment.h"
 #include "devices/Portas.h"
@@ -166,6 +172,124 @@ TEST_F(Sockets, AServerWithAPermittedHostDropsOtherPeers) {
     controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
     ASSERT_TRUE(connected.wait(10000)) << "the permitted host was not kept";
     EXPECT_EQ(connected.size(), 1);
+    EXPECT_EQ(server.clients().size(), 1);
+}
+
+// A server with a place for three: the client that sends keeps its place, the silent ones that
+// come after take each other's.
+TEST_F(Sockets, AServerKeepsABoundedNumberOfClients) {
+    TServerSocket server;
+    server.setPort(0);
+    server.setMaxClientes(3);
+    server.open();
+    QSignalSpy connected(&server, &TServerSocket::clientConnected);
+    QSignalSpy read(&server, &TServerSocket::clientRead);
+    QSignalSpy closed(&server, &TServerSocket::clientClosed);
+
+    QTcpSocket controller;
+    controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(connected.wait(10000));
+    controller.write("ERRO1\r\n");
+    ASSERT_TRUE(read.wait(10000));
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 5; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        ASSERT_TRUE(connected.wait(10000)) << i;
+    }
+    EXPECT_EQ(server.clients().size(), 3);
+    EXPECT_EQ(closed.size(), 3);
+    for (const auto& args : closed) EXPECT_EQ(args.at(1).toString(), QString::fromUtf8("limite de conexões"));
+    QTest::qWait(100);
+    EXPECT_EQ(controller.state(), QAbstractSocket::ConnectedState) << "the client that sends lost its place";
+}
+
+TEST_F(Sockets, AQuietClientIsClosedUnlessItIsHeldBack) {
+    TServerSocket server;
+    server.setPort(0);
+    server.setTempoOcioso(200);
+    server.open();
+    QSignalSpy connected(&server, &TServerSocket::clientConnected);
+    QSignalSpy closed(&server, &TServerSocket::clientClosed);
+    QTcpSocket held;
+    held.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(connected.wait(10000));
+    server.setLeituraPausada(connected.at(0).at(0).value<QTcpSocket*>(), true);
+    QTcpSocket quiet;
+    QSignalSpy quietGone(&quiet, &QTcpSocket::disconnected);
+    quiet.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(connected.wait(10000));
+    ASSERT_TRUE(quietGone.wait(10000)) << "the quiet client was kept";
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.at(0).at(1).toString(), "ociosa");
+    QTest::qWait(600);
+    EXPECT_EQ(held.state(), QAbstractSocket::ConnectedState) << "a client held back was closed as quiet";
+}
+
+// Paused, a client is not read: what the server buffers stays bounded and the peer is held back
+// by TCP; resumed, every byte arrives, in order.
+TEST_F(Sockets, APausedClientIsHeldBackAndLosesNothing) {
+    TServerSocket server;
+    server.setPort(0);
+    server.open();
+    QSignalSpy connected(&server, &TServerSocket::clientConnected);
+    QByteArray recebido;
+    QObject::connect(&server, &TServerSocket::clientRead, &server,
+                     [&](QTcpSocket*, const QString& t) { recebido += t.toLatin1(); });
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(connected.wait(10000));
+    QTcpSocket* c = connected.at(0).at(0).value<QTcpSocket*>();
+    server.setLeituraPausada(c, true);
+
+    QByteArray dados(32 * 1024 * 1024, '\0');
+    for (int i = 0; i < dados.size(); ++i) dados[i] = static_cast<char>('a' + i % 26);
+    peer.write(dados);
+    // Until the peer cannot send any more.
+    qint64 pendente = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const bool parado = peer.bytesToWrite() == pendente;
+        pendente = peer.bytesToWrite();
+        return parado && pendente > 0;
+    }, 20000)) << "the peer was never held back";
+    EXPECT_TRUE(recebido.isEmpty());
+    EXPECT_LE(c->bytesAvailable(), TServerSocket::kBufferLeitura);
+
+    server.setLeituraPausada(c, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recebido.size() >= dados.size(); }, 60000))
+        << recebido.size() << " of " << dados.size();
+    EXPECT_TRUE(recebido == dados);
+}
+
+// The lowest descriptor number free now: with the limit there, no descriptor can be opened.
+rlim_t lowestFreeDescriptor() {
+    const int fd = ::dup(0);
+    ::close(fd);
+    return static_cast<rlim_t>(fd);
+}
+
+// Out of descriptors a connection cannot be accepted: the server says so and accepts again
+// once it can, instead of staying deaf or spinning.
+TEST_F(Sockets, AServerThatCannotAcceptTriesAgain) {
+    TServerSocket server;
+    server.setPort(0);
+    server.open();
+    QSignalSpy connected(&server, &TServerSocket::clientConnected);
+    QSignalSpy failed(&server, &TServerSocket::acceptFailed);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(peer.waitForConnected(10000));  // in the listen queue, not yet accepted
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = lowestFreeDescriptor();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool sawFailure = failed.wait(5000);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(sawFailure) << "the accept did not fail";
+    EXPECT_TRUE(connected.isEmpty());
+    ASSERT_TRUE(connected.wait(10000)) << "the server stopped accepting";
     EXPECT_EQ(server.clients().size(), 1);
 }
 

@@ -23,6 +23,10 @@ TEST_F(CicloTest, EachFailedBoxLeavesOneJournalRowAnErrorLabelAndA400Answer) {
         // The pre-label is not taken apart before the product code passed.
         {"product code zero", "", leitura(0, 100001, 1, "21500g"), station::kErro0001, -1},
         {"pre-label zeros", "", leitura(10101, 0, 1, "21500g"), station::kErro0001, 0},
+        {"product code with letters", "", leitura(10101, 100001, 1, "21500g").replace(0, 3, "ABC"), station::kErro0001,
+         -1},
+        {"pre-label with stray bytes", "", leitura(10101, 100001, 1, "21500g").replace(12, 2, "\u0081Z"),
+         station::kErro0001, -1},
         {"pre-label already boxed",
          "insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa) values (55, '55');"
          "insert into korva_pcp.producao_automatica (id_producao_automatica, id_pre_etiqueta, id_lote_entrada) "
@@ -210,8 +214,10 @@ TEST_F(CicloTest, AnErrorLabelIsPrintedOnlyWhenTheBoxLineAsksForOne) {
     EXPECT_TRUE(etiquetasErro().isEmpty());
 }
 
-TEST_F(CicloTest, AConversionErrorStopsTheStationWithAGeneralErrorRow) {
-    fonte->adicionar(leitura(10101, 100001, 1, "21500g").replace(0, 3, "ABC"));
+TEST_F(CicloTest, ADatabaseErrorStopsTheStationWithAGeneralErrorRow) {
+    // The pre-labels' table is gone: the box's lookup fails, which is no fault of the box.
+    plant.exec("alter table korva_pcp.pre_etiqueta rename to pre_etiqueta_fora");
+    fonte->adicionar(leitura(10101, 100001, 1, "21500g"));
     auto fim = iniciar();
     ASSERT_EQ(fim.wait_for(kTestWaitBound), std::future_status::ready) << "the cycle did not end";
     thread->join();

@@ -8,13 +8,30 @@
 
 #include "platform/AnsiCodec.h"
 #include "simulators/SimAplipack.h"
+#include "simulators/SimControllerWire.h"
+#include "simulators/SimTorfresma.h"
 #include "station/ErroCaixa.h"
+#include "station/EntradaControlador.h"
 #include "station/FonteTorfresma.h"
 #include "support/EstacaoEmExecucao.h"
 
 namespace {
 
-using EstacaoControladorTest = EstacaoEmExecucao;
+class EstacaoControladorTest : public EstacaoEmExecucao {
+protected:
+    // The reading the journal's newest row keeps.
+    QString ultimaLeitura() {
+        return plant
+            .one("select string_plc from korva_pcp.producao_automatica where id_producao_automatica = "
+                 "(select max(id_producao_automatica) from korva_pcp.producao_automatica)")
+            .toString();
+    }
+    int linhasNoLog(const QString& trecho) {
+        int n = 0;
+        for (const QString& l : log()) n += l.contains(trecho) ? 1 : 0;
+        return n;
+    }
+};
 
 // A box of line 2 (pre-label 101501, product 10101) as the Aplipack controller sends it.
 // A box of product 10101 with one piece; kg as the controller writes it (also a broken one).
@@ -64,18 +81,19 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     controlador.enviar(caixaAplipack("0101503", "12.34"));
     ASSERT_TRUE(esperarLinhas(4));
     EXPECT_EQ(mensagens().value(4 - 1), "Gerado Lote Entrada");
-    EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica where id_producao_automatica = "
-                        "(select max(id_producao_automatica) from korva_pcp.producao_automatica)")
-                  .toString(),
-              "0000101010000101503R1001%12340g");
+    EXPECT_EQ(ultimaLeitura(), "0000101010000101503R1001%12340g");
     EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
 
-    // A weight that is no number ends the cycle as a general error.
+    // A weight that is no number fails that box, with the message in the journal; the line goes on.
     controlador.enviar(caixaAplipack("0101505", "2X.00"));
-    ASSERT_TRUE(esperar([&] { return terminado(); })) << "the cycle did not end";
     ASSERT_TRUE(esperarLinhas(5));
-    EXPECT_TRUE(mensagens().value(5 - 1).startsWith("ERROR_9999: Erro geral-")) << mensagens().value(5 - 1).toStdString();
-    EXPECT_TRUE(erroThread);
+    EXPECT_EQ(mensagens().value(5 - 1), station::kErro0002.texto());
+    EXPECT_EQ(ultimaLeitura(), caixaAplipack("0101505", "2X.00"));
+    controlador.enviar(caixaAplipack("0101507", "20.00"));
+    ASSERT_TRUE(esperarLinhas(6));
+    EXPECT_EQ(mensagens().value(6 - 1), "Gerado Lote Entrada");
+    EXPECT_FALSE(terminado()) << "the station stopped";
+    EXPECT_FALSE(erroThread);
 }
 
 class EstacaoTorfresmaTest : public EstacaoControladorTest {
@@ -139,12 +157,14 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     estranho.connectToHost(QHostAddress::LocalHost, porta);
     EXPECT_TRUE(esperar([&] { return log().join('\n').contains("Conexão recusada de 127.0.0.2"); }));
 
-    // A product code that is no number ends the cycle: the controller hears why.
+    // A product code that is no number fails that box; the next one is recorded.
     c->write("00000ABCD0000103003R1001%21500g\r\n");
-    const QString r = resposta(*c);
-    EXPECT_TRUE(r.startsWith("500: " + station::kErro9999.texto() + "-")) << r.toStdString();
-    ASSERT_EQ(terminou.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(linhasDiario(), 7);
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0001.texto());
+    EXPECT_EQ(ultimaLeitura(), "00000ABCD0000103003R1001%21500g");
+    c->write("0000101020000103003R1001%21500g\r\n");
+    EXPECT_EQ(resposta(*c), "200: Transação OK");
+    EXPECT_EQ(linhasDiario(), 8);
+    EXPECT_FALSE(terminado()) << "the station stopped";
 }
 
 TEST_F(EstacaoTorfresmaTest, AnAnswerWithNoControllerConnectedIsLoggedAndDropped) {
@@ -153,6 +173,198 @@ TEST_F(EstacaoTorfresmaTest, AnAnswerWithNoControllerConnectedIsLoggedAndDropped
     ASSERT_TRUE(esperar([&] { return log().join('\n').contains("Resposta não enviada"); }));
     EXPECT_TRUE(log().contains("Resposta não enviada, nenhum controlador conectado: 200: Transação OK"));
     fonte->DesconectarThread();
+}
+
+}  // namespace
+
+namespace {
+
+using simulators::SimAplipack;
+using simulators::SimTorfresma;
+
+// What a controller fault leaves: the box's journal message (empty: no row) and a log line.
+struct CasoFalha {
+    const char* nome;
+    int falha;  // the simulator's Fault, as int to share the table's shape
+    QString mensagem;
+    const char* noLog;
+};
+
+// A Torfresma controller played by the simulator, with the answers it got.
+struct Torfresma {
+    explicit Torfresma(SimTorfresma::Faults f = {}) {
+        sim.setFaults(f);
+        QObject::connect(&sim, &SimTorfresma::resposta, &sim, [this](const QString& r) { respostas << r; });
+        QObject::connect(&sim, &SimTorfresma::conectou, &sim, [this] { ++conexoes; });
+    }
+    SimTorfresma sim;
+    QStringList respostas;
+    int conexoes = 0;
+};
+
+class TorfresmaSimuladoTest : public EstacaoTorfresmaTest {
+protected:
+    // Connects the controller and waits until the station has taken it.
+    bool conectar(Torfresma& c) {
+        const int antes = linhasNoLog("Controlador conectado");
+        c.sim.conectar(QStringLiteral("127.0.0.1"), porta);
+        return esperar([&] { return c.sim.conectado() && linhasNoLog("Controlador conectado") > antes; });
+    }
+    bool responde(Torfresma& c, const QString& leitura, const QString& esperada) {
+        const int antes = c.respostas.size();
+        c.sim.enviar(leitura);
+        if (!esperar([&] { return c.respostas.size() > antes; })) return false;
+        EXPECT_EQ(c.respostas.last(), esperada) << leitura.toStdString();
+        return c.respostas.last() == esperada;
+    }
+};
+
+const QString kOk = QStringLiteral("200: Transação OK");
+
+// Each box: product 10102, a pre-label of line 3 (odd offsets belong to product 10102).
+QString caixaTorfresma(int n) { return SimTorfresma::leitura(10102, 103001 + 2 * n, 1, 21.5); }
+
+TEST_F(TorfresmaSimuladoTest, AMalformedOrBrokenReadingFailsOnlyItsBox) {
+    iniciar();
+    const CasoFalha casos[] = {
+        // The pause inside the line is longer than the quiet gap: only the line end ends it.
+        {"split", static_cast<int>(SimTorfresma::Fault::Split), "Gerado Lote Entrada", nullptr},
+        {"garbage", static_cast<int>(SimTorfresma::Fault::Garbage), station::kErro0001.texto(), "Leitura inválida: "},
+        {"drop", static_cast<int>(SimTorfresma::Fault::DropMidBox), QString(), "Mensagem incompleta descartada: "},
+    };
+    int caixa = 10;
+    for (const CasoFalha& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Torfresma c;
+        c.sim.setSplitPauseMs(2 * station::EntradaControlador::kSilencioMs);
+        ASSERT_TRUE(conectar(c));
+        ASSERT_TRUE(responde(c, caixaTorfresma(caixa++), kOk)) << "a sound box first";
+
+        const int linhas = linhasDiario();
+        const QString leitura = caixaTorfresma(caixa++);
+        c.sim.setFaults({static_cast<SimTorfresma::Fault>(caso.falha)});
+        c.sim.enviar(leitura);
+        if (caso.mensagem.isEmpty()) {
+            ASSERT_TRUE(esperar([&] { return linhasNoLog(caso.noLog) > 0 && c.conexoes == 2 && c.sim.conectado(); }))
+                << "the half reading was not dropped with its connection";
+            EXPECT_EQ(linhasDiario(), linhas);
+            EXPECT_TRUE(c.respostas.isEmpty() || c.respostas.last() == kOk);
+        } else {
+            ASSERT_TRUE(esperarLinhas(linhas + 1));
+            EXPECT_EQ(mensagens().last(), caso.mensagem);
+            const QString resposta = caso.mensagem == "Gerado Lote Entrada" ? kOk : "400: " + caso.mensagem;
+            ASSERT_TRUE(esperar([&] { return c.respostas.size() == 2; })) << "no answer";
+            EXPECT_EQ(c.respostas.last(), resposta);
+            const QString enviada =
+                platform::fromAnsi(caso.falha == static_cast<int>(SimTorfresma::Fault::Garbage)
+                                       ? simulators::SimControllerWire::garbled(platform::toAnsi(leitura))
+                                       : platform::toAnsi(leitura));
+            EXPECT_EQ(ultimaLeitura(), enviada);
+            if (caso.noLog) {
+                EXPECT_GT(linhasNoLog(caso.noLog), 0);
+            }
+        }
+
+        // The line goes on.
+        c.sim.setFaults({});
+        ASSERT_TRUE(responde(c, caixaTorfresma(caixa++), kOk)) << "the next box";
+        ASSERT_FALSE(terminado()) << "the station stopped";
+        c.sim.fechar();
+    }
+    EXPECT_FALSE(erroThread);
+}
+
+TEST_F(TorfresmaSimuladoTest, EachAnswerGoesToTheConnectionTheReadingCameOn) {
+    iniciar();
+    // Peers that connect first and never send, more of them than the station keeps.
+    const int silenciosos = station::FonteTorfresma::kMaxConexoes + 4;
+    std::vector<std::unique_ptr<Torfresma>> calados;
+    for (int i = 0; i < silenciosos; ++i) {
+        calados.push_back(std::make_unique<Torfresma>(SimTorfresma::Faults{SimTorfresma::Fault::Silent}));
+        ASSERT_TRUE(conectar(*calados.back())) << i;
+    }
+    Torfresma controlador;
+    ASSERT_TRUE(conectar(controlador));
+    ASSERT_TRUE(responde(controlador, caixaTorfresma(0), kOk));
+    ASSERT_TRUE(responde(controlador, "ERRO1", "400: " + station::kErro0024.texto()));
+    for (const auto& c : calados) EXPECT_TRUE(c->respostas.isEmpty()) << c->respostas.join('|').toStdString();
+    EXPECT_GE(linhasNoLog("Conexão do controlador encerrada (limite de conexões)"), silenciosos + 1 -
+                                                                                     station::FonteTorfresma::kMaxConexoes);
+
+    // A box whose controller left before its answer: the answer is dropped, not handed to the
+    // connection that comes next.
+    const int antes = linhasDiario();
+    controlador.sim.enviar(caixaTorfresma(1));
+    controlador.sim.fechar();
+    ASSERT_TRUE(esperarLinhas(antes + 1));
+    Torfresma novo;
+    ASSERT_TRUE(conectar(novo));
+    ASSERT_TRUE(responde(novo, caixaTorfresma(2), kOk));
+    EXPECT_EQ(novo.respostas, QStringList{kOk});
+    EXPECT_FALSE(terminado());
+}
+
+TEST_F(TorfresmaSimuladoTest, ABurstOfReadingsIsTakenWhole) {
+    iniciar();
+    Torfresma c;
+    ASSERT_TRUE(conectar(c));
+    // More than the reader thread's queue holds, in one go; pre-labels that do not exist, so each
+    // box is a quick failure.
+    constexpr int kCaixas = 1200;
+    for (int i = 0; i < kCaixas; ++i) c.sim.enviar(SimTorfresma::leitura(10102, 900001 + i, 1, 21.5));
+    ASSERT_TRUE(esperar([&] { return linhasDiario() >= kCaixas; }, 120000))
+        << linhasDiario() << " of " << kCaixas << " boxes";
+    EXPECT_EQ(plant.count("select count(distinct string_plc) from korva_pcp.producao_automatica"), kCaixas);
+    EXPECT_EQ(ultimaLeitura(), SimTorfresma::leitura(10102, 900001 + kCaixas - 1, 1, 21.5));
+    EXPECT_FALSE(terminado());
+}
+
+TEST_F(EstacaoAplipackTest, AMalformedOrBrokenMessageFailsOnlyItsBox) {
+    iniciar();
+    ASSERT_TRUE(conectada());
+    const CasoFalha casos[] = {
+        {"split", static_cast<int>(SimAplipack::Fault::Split), "Gerado Lote Entrada", nullptr},
+        {"garbage", static_cast<int>(SimAplipack::Fault::Garbage), station::kErro0002.texto(), "Peso inválido"},
+        // Half a message, then the controller cuts the connection: the half goes with it.
+        {"drop", static_cast<int>(SimAplipack::Fault::DropMidBox), QString(), "Mensagem incompleta descartada: "},
+    };
+    controlador.setSplitPauseMs(2 * station::EntradaControlador::kSilencioMs);
+    int caixa = 0;
+    // Line 2's pre-labels of product 10101 (even offsets).
+    const auto proxima = [&] { return QStringLiteral("%1").arg(101511 + 2 * caixa++, 7, 10, QChar('0')); };
+    // A sound box first: a controller that ends its lines is not cut by a pause inside one.
+    controlador.enviar(caixaAplipack(proxima().toLatin1().constData(), "20.00"));
+    ASSERT_TRUE(esperarLinhas(1));
+    for (const CasoFalha& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int linhas = linhasDiario();
+        const QString mensagem = caixaAplipack(proxima().toLatin1().constData(), "21.50");
+        controlador.setFaults({static_cast<SimAplipack::Fault>(caso.falha)});
+        const int conexoesAntes = conexoes;
+        controlador.enviar(mensagem);
+        if (caso.mensagem.isEmpty()) {
+            ASSERT_TRUE(esperar([&] {
+                return linhasNoLog(caso.noLog) > 0 && conexoes > conexoesAntes && controlador.conectado();
+            })) << "the half message was not dropped with its connection";
+            EXPECT_EQ(linhasDiario(), linhas);
+        } else {
+            ASSERT_TRUE(esperarLinhas(linhas + 1));
+            EXPECT_EQ(mensagens().last(), caso.mensagem);
+            if (caso.noLog) {
+                EXPECT_EQ(ultimaLeitura(),
+                          platform::fromAnsi(simulators::SimControllerWire::garbled(platform::toAnsi(mensagem))));
+                EXPECT_GT(linhasNoLog(caso.noLog), 0);
+            }
+        }
+
+        controlador.setFaults({});
+        const int depois = linhasDiario();
+        controlador.enviar(caixaAplipack(proxima().toLatin1().constData(), "20.00"));
+        ASSERT_TRUE(esperarLinhas(depois + 1)) << "the next box";
+        EXPECT_EQ(mensagens().last(), "Gerado Lote Entrada");
+        ASSERT_FALSE(terminado()) << "the station stopped";
+    }
+    EXPECT_FALSE(erroThread);
 }
 
 }  // namespace
