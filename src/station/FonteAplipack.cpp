@@ -30,13 +30,6 @@ std::optional<double> quilos(const QString& campo) {
     return kg;
 }
 
-bool soDigitos(const QString& campo) {
-    if (campo.isEmpty()) return false;
-    for (const QChar c : campo)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
 }  // namespace
 
 FonteAplipack::~FonteAplipack() = default;

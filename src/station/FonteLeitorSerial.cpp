@@ -164,7 +164,7 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     // The weighing window is the pre-label's line's: the pre-label and the line are looked up
     // before the scale is read.
     const QString id = codigo.mid(9, 10);
-    if (id.isEmpty() || id == QLatin1String("0000000000")) return Leitura::falha(kErro0001, codigo);
+    if (id.isEmpty() || id == QLatin1String("0000000000") || !soDigitos(id)) return Leitura::falha(kErro0001, codigo);
     t.Q_Aux.close();
     t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_leitura")));
     t.Q_Aux.setParam("id_pre_etiqueta", lerNumero(id));

@@ -20,4 +20,11 @@ QString textoGramas(double kg) {
     return texto;
 }
 
+bool soDigitos(const QString& campo) {
+    if (campo.isEmpty()) return false;
+    for (const QChar c : campo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 }  // namespace station

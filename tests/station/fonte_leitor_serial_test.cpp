@@ -147,6 +147,8 @@ TEST_F(FonteLeitorSerialTest, ReaderCodeAndWeighingGiveTheReadingOrTheBoxError) 
          station::kErro0019.com(kCodigo.left(24)), false},
         {"a pre-label that does not exist", "ST,0021500kg", "0000101010000999999R10010", "0000101010000999999R10010",
          station::kErro0004, false},
+        {"a pre-label with letters", "ST,0021500kg", "0000101010000X00001R10010", "0000101010000X00001R10010",
+         station::kErro0001, false},
         {"a silent scale", "", kCodigo.toLatin1(), kCodigo, station::kErro0002, true},
     };
     for (const Caso& c : casos) {
