@@ -1,5 +1,10 @@
 #include "station/EntradaControlador.h"
 
+#include <QPointer>
+
+#include "platform/MainThread.h"
+#include "station/ContextoEstacao.h"
+
 namespace station {
 
 EntradaControlador::EntradaControlador(std::uint64_t conexao, std::shared_ptr<FilaControlador> fila, Registro log,
@@ -49,6 +54,17 @@ void EntradaControlador::entregar() {
     pausada_ = cheia;
     // Last: reading again may hand more text to receber at once.
     if (pausar_) pausar_(cheia);
+}
+
+void RetomarEntradas(const ContextoEstacao& janela, QObject* entradas) {
+    auto retomar = [entradas = QPointer<QObject>(entradas)] {
+        if (!entradas) return;
+        for (auto* e : entradas->findChildren<EntradaControlador*>(QString(), Qt::FindDirectChildrenOnly)) e->retomar();
+    };
+    if (janela.naJanela)
+        janela.naJanela(retomar);
+    else
+        platform::queue(retomar);
 }
 
 }  // namespace station

@@ -57,4 +57,10 @@ private:
     bool encerrada_ = false;
 };
 
+struct ContextoEstacao;
+
+// On the window's thread later: every connection's entry under `entradas` reads its socket again
+// (the reader thread has made room in the queue).
+void RetomarEntradas(const ContextoEstacao& janela, QObject* entradas);
+
 }  // namespace station

@@ -148,17 +148,7 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
     return l;
 }
 
-void FonteAplipack::retomarEntradas(ExecucaoLeitura& t) {
-    QPointer<QObject> entradas = entradas_;
-    auto retomar = [entradas] {
-        if (!entradas) return;
-        for (auto* e : entradas->findChildren<EntradaControlador*>(QString(), Qt::FindDirectChildrenOnly)) e->retomar();
-    };
-    if (t.janela.naJanela)
-        t.janela.naJanela(retomar);
-    else
-        platform::queue(retomar);
-}
+void FonteAplipack::retomarEntradas(ExecucaoLeitura& t) { RetomarEntradas(t.janela, entradas_.data()); }
 
 void FonteAplipack::DesconectarThread() {
     delete reconexao_.data();

@@ -129,17 +129,7 @@ Leitura FonteTorfresma::GetValue(ExecucaoLeitura& t, std::stop_token parar, cons
     return l;
 }
 
-void FonteTorfresma::retomarEntradas(ExecucaoLeitura& t) {
-    QPointer<QObject> entradas = entradas_;
-    auto retomar = [entradas] {
-        if (!entradas) return;
-        for (auto* e : entradas->findChildren<EntradaControlador*>(QString(), Qt::FindDirectChildrenOnly)) e->retomar();
-    };
-    if (t.janela.naJanela)
-        t.janela.naJanela(retomar);
-    else
-        platform::queue(retomar);
-}
+void FonteTorfresma::retomarEntradas(ExecucaoLeitura& t) { RetomarEntradas(t.janela, entradas_.data()); }
 
 QString FonteTorfresma::resposta(const Desfecho& d) {
     switch (d.tipo) {
