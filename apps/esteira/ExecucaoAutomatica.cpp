@@ -15,7 +15,7 @@ namespace {
 
 const QString kCaixaGerada = QStringLiteral("Gerado Lote Entrada");
 // A box of a line with simulated faults that got no journal row in this long is read again.
-constexpr qint64 kReleituraMs = 4000;
+constexpr qint64 kReleituraMs = 2500;
 
 }  // namespace
 
