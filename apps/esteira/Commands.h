@@ -28,6 +28,9 @@ struct HostOptions {
     QString log;          // --log FILE: the station log at the end of a headless run
     bool faults = false;  // demo: mix failing boxes into the simulated ones
     QString demoLine;  // demo: the conveyor kind whose line is simulated ("serial" ...); empty: none
+    QStringList simFaults;  // demo: fault modes of the line's simulators, on for one box in four
+    QString readingsLog;    // demo: append each reading the line sends to this file
+    double linger = 0;      // demo, headless: seconds the station keeps waiting after its last box
 };
 HostOptions parseHostOptions(const QStringList& args);
 int runHost(const HostOptions& options);

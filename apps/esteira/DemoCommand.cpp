@@ -23,6 +23,7 @@ const char* kDemoUsage =
     "usage: esteira demo [--line serial|aplipack|torfresma|asuan] [--start] [--faults]\n"
     "                    [--headless --boxes N | --seconds S] [--log FILE] [--db FILE]\n"
     "                    [--date dd/mm/yyyy] [--modal 0|1] [--module PATH]\n"
+    "                    [--sim-faults MODE,...] [--readings-log FILE] [--linger S]\n"
     "  The station on the demo plant: creates the demo plant database FILE the first time\n"
     "  ($ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder), moves its orders to\n"
     "  today when it is reused, simulates the line's devices and a network label printer in this\n"
@@ -37,6 +38,17 @@ const char* kDemoUsage =
     "                 box without pieces)\n"
     "  --headless     offscreen, starts by itself, stops after --boxes N (default 20) or --seconds S\n"
     "                 and prints a summary whose last line is one JSON object\n"
+    "  --sim-faults MODE,...  fault modes of the line's simulators, on for one box in every four\n"
+    "                 (restart, cold-restart and twice stay on): serial damaged, silent (the\n"
+    "                 scale), double (the reader); aplipack drop, split, garbage, silent; torfresma\n"
+    "                 the same and twice; asuan refuse-write, slow, read-exception, restart, silent,\n"
+    "                 data-exception, cold-restart; every line refuse, stall (the printer). A box\n"
+    "                 the station does not answer within a few seconds is read again, faults off\n"
+    "  --readings-log FILE  appends one line per reading sent: its pre-label, \"-\" for none\n"
+    "  --linger S     headless: after the last box the station keeps waiting S seconds before\n"
+    "                 \"Parar\" (it says so on a line of its own)\n"
+    "  The summary of a headless run adds the readings sent and \"wrong_peer\", the answers\n"
+    "  that reached a controller connection that sent no reading (-1: the line cannot tell).\n"
     "  The terminal is $ClientName, ESTEIRA-DEMO when unset.\n";
 
 // "--line KIND" of the demo names a conveyor kind; the host's --line takes a line id.
@@ -52,16 +64,45 @@ QString tipoDaDemo(QStringList& args) {
     throw UsageError{"unknown conveyor kind \"" + kind + "\" (serial, aplipack, torfresma or asuan)"};
 }
 
+// Takes "--NAME VALUE" out of args; empty when absent.
+QString tirarValor(QStringList& args, const QString& nome, const char* oQue) {
+    const qsizetype i = args.indexOf("--" + nome);
+    if (i < 0) return {};
+    if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) throw UsageError{"--" + nome + " wants " + oQue};
+    const QString valor = args.at(i + 1);
+    args.remove(i, 2);
+    if (args.contains("--" + nome)) throw UsageError{"--" + nome + " given twice"};
+    return valor;
+}
+
 }  // namespace
 
 int runDemoCommand(const QStringList& args) {
     // Every option is checked before the database is made.
     QStringList resto = args;
     const QString tipo = tipoDaDemo(resto);
+    const QString simFaults = tirarValor(resto, QStringLiteral("sim-faults"), "fault modes, comma separated");
+    const QString readingsLog = tirarValor(resto, QStringLiteral("readings-log"), "a file name");
+    const QString linger = tirarValor(resto, QStringLiteral("linger"), "a number of seconds");
     HostOptions options = parseHostOptions(resto);
     if (options.help) {
         QTextStream(stdout) << kDemoUsage;
         return 0;
+    }
+    const QStringList modos = modosDeFalhaDaDemo(tipo);
+    for (const QString& parte : simFaults.split(u',', Qt::SkipEmptyParts)) {
+        const QString modo = parte.trimmed();
+        if (!modos.contains(modo))
+            throw UsageError{"the " + tipo + " line has no fault mode \"" + modo + "\" (" + modos.join(", ") + ")"};
+        if (!options.simFaults.contains(modo)) options.simFaults << modo;
+    }
+    options.readingsLog = readingsLog;
+    if (!linger.isEmpty()) {
+        bool ok = false;
+        options.linger = linger.toDouble(&ok);
+        if (!ok || !(options.linger >= 0) || options.linger > 3600)
+            throw UsageError{"--linger takes a number of seconds from 0 to 3600"};
+        if (!options.headless) throw UsageError{"--linger belongs to --headless runs"};
     }
     options.line = linhaDoTipo(tipo);
     options.demoLine = tipo;

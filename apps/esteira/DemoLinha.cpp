@@ -4,12 +4,16 @@
 
 #include "DemoLinhaEsteira.h"
 #include "DemoLinhaSerial.h"
+#include "simulators/SimAplipack.h"
+#include "simulators/SimLabelPrinter.h"
+#include "simulators/SimPlc.h"
+#include "simulators/SimTorfresma.h"
 #include "sql/Connection.h"
 
 namespace esteira {
 
-DemoLinha::DemoLinha(sql::Connection& conexao, bool falhas, QObject* parent)
-    : QObject(parent), conexao_(conexao), falhas_(falhas) {}
+DemoLinha::DemoLinha(QString tipo, sql::Connection& conexao, bool falhas, QObject* parent)
+    : QObject(parent), conexao_(conexao), falhas_(falhas), tipo_(std::move(tipo)) {}
 
 DemoLinha::~DemoLinha() {
     if (impressora_) impressora_->close();
@@ -23,6 +27,81 @@ void DemoLinha::iniciarImpressora() {
     conexao_.execute(QStringLiteral("update korva_pcp.parametro_balanca set porta_impressora_1 = :porta "
                                     "where estacao = 'ESTEIRA-DEMO'"),
                      {{QStringLiteral("porta"), QStringLiteral("tcp://") + impressora_->address()}});
+}
+
+namespace {
+
+const QStringList kModosDaImpressora = {QStringLiteral("refuse"), QStringLiteral("stall")};
+
+template <class Fault>
+QStringList nomes(std::span<const simulators::SimFaultName<Fault>> tabela) {
+    QStringList n;
+    for (const auto& f : tabela) n << QString::fromLatin1(f.name);
+    return n;
+}
+
+}  // namespace
+
+QStringList modosDeFalhaDaDemo(const QString& tipo) {
+    QStringList modos;
+    if (tipo == QLatin1String("aplipack"))
+        modos = nomes(simulators::SimAplipack::faultNames());
+    else if (tipo == QLatin1String("torfresma"))
+        modos = nomes(simulators::SimTorfresma::faultNames());
+    else if (tipo == QLatin1String("asuan"))
+        modos = nomes(simulators::SimPlc::faultNames());
+    else  // the serial line's scale and reader, as the demo line drives them
+        modos = {QStringLiteral("damaged"), QStringLiteral("silent"), QStringLiteral("double")};
+    return modos + kModosDaImpressora;
+}
+
+void DemoLinha::definirFalhasSimuladas(const QStringList& modos) {
+    const QStringList conhecidos = modosDeFalhaDaDemo(tipo_);
+    for (const QString& m : modos)
+        if (!conhecidos.contains(m))
+            throw std::invalid_argument(("this line's simulators have no fault mode \"" + m +
+                                         "\"; known: " + conhecidos.join(QStringLiteral(", ")))
+                                            .toStdString());
+    falhasSim_ = modos;
+}
+
+void DemoLinha::registrarLeituras(const QString& arquivo) {
+    registro_.setFileName(arquivo);
+    if (!registro_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        throw std::runtime_error(("cannot write the readings to " + arquivo).toStdString());
+}
+
+void DemoLinha::leituraEnviada(qint64 preEtiqueta) {
+    ++leituras_;
+    if (!registro_.isOpen()) return;
+    // Flushed line by line: a run killed midway still says what it sent.
+    registro_.write(preEtiqueta > 0 ? QByteArray::number(preEtiqueta) + "\n" : QByteArray("-\n"));
+    registro_.flush();
+}
+
+bool DemoLinha::falharEstaCaixa() {
+    if (falhasSim_.isEmpty()) return false;
+    ligar(++caixasNovas_ % 4 == 2);
+    return falhando_;
+}
+
+QStringList DemoLinha::falhasDaLinha() const {
+    QStringList daLinha;
+    for (const QString& m : falhasSim_)
+        if (!kModosDaImpressora.contains(m)) daLinha << m;
+    return daLinha;
+}
+
+void DemoLinha::desligarFalhas() { ligar(false); }
+
+void DemoLinha::ligar(bool ligar) {
+    if (ligar == falhando_) return;
+    falhando_ = ligar;
+    simulators::SimLabelPrinter::Faults impressora;
+    if (ligar && falhasSim_.contains(QLatin1String("refuse"))) impressora.add(simulators::SimLabelPrinter::Fault::Refuse);
+    if (ligar && falhasSim_.contains(QLatin1String("stall"))) impressora.add(simulators::SimLabelPrinter::Fault::Stall);
+    if (impressora_) impressora_->setFaults(impressora);
+    ligarFalhas(falhasDaLinha(), ligar);
 }
 
 int linhaDoTipo(const QString& tipo) {

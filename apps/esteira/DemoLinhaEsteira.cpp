@@ -13,6 +13,11 @@ using namespace simulators;
 
 namespace {
 
+// A controller or PLC that restarts does so on its own clock for the whole run.
+bool ehDeRelogio(const QString& modo) {
+    return modo == QLatin1String("restart") || modo == QLatin1String("cold-restart");
+}
+
 quint16 portaLivre() {
     QTcpServer s;
     if (!s.listen(QHostAddress::LocalHost)) throw std::runtime_error("no free local port for the demo line");
@@ -22,7 +27,7 @@ quint16 portaLivre() {
 }  // namespace
 
 DemoLinhaEsteira::DemoLinhaEsteira(const QString& tipo, sql::Connection& conexao, bool falhas, QObject* parent)
-    : DemoLinha(conexao, falhas, parent), tipo_(tipo) {}
+    : DemoLinha(tipo, conexao, falhas, parent), tipo_(tipo) {}
 
 DemoLinhaEsteira::~DemoLinhaEsteira() {
     if (torfresma_) torfresma_->fechar();
@@ -41,6 +46,7 @@ void DemoLinhaEsteira::iniciar() {
     if (tipo_ == QLatin1String("aplipack")) {
         aplipack_ = std::make_unique<SimAplipack>();
         porta_ = aplipack_->iniciar(QHostAddress(QHostAddress::LocalHost), 0);
+        ligarFalhas(falhasDaLinha(), false);
         connect(aplipack_.get(), &SimAplipack::conectou, this, &DemoLinhaEsteira::entregar);
         apontarLinha(porta_);
     } else if (tipo_ == QLatin1String("torfresma")) {
@@ -48,11 +54,19 @@ void DemoLinhaEsteira::iniciar() {
         apontarLinha(porta_);
         torfresma_ = std::make_unique<SimTorfresma>();
         connect(torfresma_.get(), &SimTorfresma::conectou, this, &DemoLinhaEsteira::entregar);
+        connect(torfresma_.get(), &SimTorfresma::evento, this, [this](const QString& texto) {
+            if (texto.startsWith(QLatin1String("idle connection got"))) ++respostasAoOcioso_;
+        });
+        // The second connection is made as the first one connects.
+        ligarFalhas(falhasDaLinha(), false);
         // It keeps trying until the station listens.
         torfresma_->conectar(QStringLiteral("127.0.0.1"), porta_);
     } else if (tipo_ == QLatin1String("asuan")) {
         plc_ = std::make_unique<SimPlc>();
+        // Restarts often enough to hit boxes in a short run.
+        plc_->setFaultTiming({.slowDelayMs = 300, .restartEveryMs = 4000, .restartPauseMs = 500});
         porta_ = plc_->iniciar(QStringLiteral("127.0.0.1"), 0);
+        ligarFalhas(falhasDaLinha(), false);
         conexao_.execute(QStringLiteral("update korva_pcp.parametro_balanca set plc_tag_server = :servidor "
                                         "where estacao = 'ESTEIRA-DEMO'"),
                          {{QStringLiteral("servidor"), QStringLiteral("127.0.0.1:") + QString::number(porta_)}});
@@ -88,12 +102,39 @@ QString DemoLinhaEsteira::mensagem(const SimCaixa& c, int falha) const {
     return caixa;
 }
 
+// The faults of a box, plus those that act on their own clock or on connecting, which stay on.
+void DemoLinhaEsteira::ligarFalhas(const QStringList& modos, bool ligar) {
+    QStringList ativos;
+    for (const QString& m : modos)
+        if (ligar || ehDeRelogio(m) || m == QLatin1String("twice")) ativos << m;
+    if (aplipack_) aplipack_->setFaults(simParseFaults(ativos, SimAplipack::faultNames()));
+    if (torfresma_) torfresma_->setFaults(simParseFaults(ativos, SimTorfresma::faultNames()));
+    if (plc_) plc_->setFaults(simParseFaults(ativos, SimPlc::faultNames()));
+}
+
+int DemoLinhaEsteira::respostasAoParErrado() const { return torfresma_ ? respostasAoOcioso_ : -1; }
+
 void DemoLinhaEsteira::proximaCaixa() {
     if (proxima_ >= caixas_.size()) return;
     const bool falha = falhas_ && ++enviadas_ % 4 == 0;
+    falharEstaCaixa();
     const SimCaixa caixa = caixas_[proxima_];
     if (!falha) ++proxima_;
-    pendentes_ << mensagem(caixa, falha ? enviadas_ / 4 : 0);
+    ultima_ = mensagem(caixa, falha ? enviadas_ / 4 : 0);
+    // A demo fault's box names no pre-label of the line.
+    ultimaPreEtiqueta_ = falha ? 0 : caixa.preEtiqueta;
+    enviar(ultima_, ultimaPreEtiqueta_);
+}
+
+void DemoLinhaEsteira::repetirCaixa() {
+    if (ultima_.isEmpty()) return;
+    desligarFalhas();
+    enviar(ultima_, ultimaPreEtiqueta_);
+}
+
+void DemoLinhaEsteira::enviar(const QString& mensagem, qint64 preEtiqueta) {
+    pendentes_ << mensagem;
+    leituraEnviada(preEtiqueta);
     entregar();
 }
 

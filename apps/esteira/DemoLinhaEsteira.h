@@ -26,10 +26,16 @@ public:
 
     void iniciar() override;
     void proximaCaixa() override;
+    void repetirCaixa() override;
     QString descricao() const override;
+    int respostasAoParErrado() const override;
+
+protected:
+    void ligarFalhas(const QStringList& modos, bool ligar) override;
 
 private:
     QString mensagem(const simulators::SimCaixa& caixa, int falha) const;
+    void enviar(const QString& mensagem, qint64 preEtiqueta);
     void entregar();
 
     const QString tipo_;
@@ -41,6 +47,9 @@ private:
     size_t proxima_ = 0;
     int enviadas_ = 0;
     QStringList pendentes_;  // boxes waiting for the station to be connected
+    QString ultima_;         // the last box's message, for a second reading
+    qint64 ultimaPreEtiqueta_ = 0;
+    int respostasAoOcioso_ = 0;  // what the station sent on Torfresma's idle connection
 };
 
 }  // namespace esteira

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "simulators/SimReaderCodes.h"
+#include "simulators/SimScaleFrames.h"
 #include "sql/Connection.h"
 
 namespace esteira {
@@ -19,7 +20,7 @@ constexpr Falha kFalhas[] = {Falha::PreEtiquetaInexistente, Falha::Pesada, Falha
 }  // namespace
 
 DemoLinhaSerial::DemoLinhaSerial(sql::Connection& conexao, bool falhas, QObject* parent)
-    : DemoLinha(conexao, falhas, parent) {
+    : DemoLinha(QStringLiteral("serial"), conexao, falhas, parent) {
     formato_.end = "\r";
     quadros_.setInterval(100);
     connect(&quadros_, &QTimer::timeout, this, &DemoLinhaSerial::enviarQuadro);
@@ -55,8 +56,39 @@ void DemoLinhaSerial::carregarCaixas() {
     for (const auto& r : rs.rows) caixas_.push_back({r[0].toInt(), r[1].toInt(), r[2].toDouble()});
 }
 
+void DemoLinhaSerial::ligarFalhas(const QStringList& modos, bool ligar) {
+    quadrosDanificados_ = ligar && modos.contains(QLatin1String("damaged"));
+    balancaMuda_ = ligar && modos.contains(QLatin1String("silent"));
+    leituraDupla_ = ligar && modos.contains(QLatin1String("double"));
+}
+
 void DemoLinhaSerial::enviarQuadro() {
-    if (balanca_) balanca_->send(simScaleFrame(formato_, pesoAtual_, true));
+    if (!balanca_ || balancaMuda_) return;
+    if (quadrosDanificados_) {
+        // Every frame of the box spoiled, cycling through the ways a frame goes bad.
+        static const std::vector<SimDamage> danos = allSimDamages();
+        const quint32 n = quadrosDanificadosEnviados_++;
+        balanca_->send(simDamagedFrame(formato_, pesoAtual_, true, danos[n % danos.size()], n));
+        return;
+    }
+    balanca_->send(simScaleFrame(formato_, pesoAtual_, true));
+}
+
+void DemoLinhaSerial::ler(const QByteArray& codigo, qint64 preEtiqueta) {
+    leitor_->send(codigo + "\r");
+    leituraEnviada(preEtiqueta);
+    if (leituraDupla_) {
+        leitor_->send(codigo + "\r");
+        leituraEnviada(preEtiqueta);
+    }
+}
+
+void DemoLinhaSerial::repetirCaixa() {
+    if (ultimoCodigo_.isEmpty()) return;
+    desligarFalhas();
+    pesoAtual_ = ultimoPeso_;
+    enviarQuadro();
+    ler(ultimoCodigo_, ultimaLida_);
 }
 
 void DemoLinhaSerial::proximaCaixa() {
@@ -69,6 +101,7 @@ void DemoLinhaSerial::proximaCaixa() {
     double peso = caixa.peso;
     QByteArray codigo;
     const bool falha = falhas_ && ++enviadas_ % 4 == 0;
+    falharEstaCaixa();
     if (falha) {
         switch (kFalhas[(enviadas_ / 4 - 1) % std::size(kFalhas)]) {
             case Falha::PreEtiquetaInexistente: campos.preLabel = 9999999; break;
@@ -84,7 +117,12 @@ void DemoLinhaSerial::proximaCaixa() {
     if (codigo.isEmpty()) codigo = simReaderCode(campos);
     pesoAtual_ = peso;
     enviarQuadro();
-    leitor_->send(codigo + "\r");
+    // A pre-label the plant never printed is no box of the line.
+    const qint64 lida = campos.preLabel == 9999999 ? 0 : campos.preLabel;
+    ultimoCodigo_ = codigo;
+    ultimaLida_ = lida;
+    ultimoPeso_ = peso;
+    ler(codigo, lida);
 }
 
 }  // namespace esteira

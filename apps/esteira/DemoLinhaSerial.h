@@ -27,7 +27,11 @@ public:
     void iniciar() override;
     // The reader reads the next box; the scale shows its weight.
     void proximaCaixa() override;
+    void repetirCaixa() override;
     QString descricao() const override;
+
+protected:
+    void ligarFalhas(const QStringList& modos, bool ligar) override;
 
 private:
     struct Caixa {
@@ -37,6 +41,7 @@ private:
     };
     void carregarCaixas();
     void enviarQuadro();
+    void ler(const QByteArray& codigo, qint64 preEtiqueta);
 
     QTemporaryDir portas_;
     std::unique_ptr<simulators::SimLinePty> leitor_;
@@ -48,6 +53,15 @@ private:
     int enviadas_ = 0;
     double pesoAtual_ = 0;
     qint64 ultimaPreEtiqueta_ = 0;
+    // The last box sent, for a second reading.
+    QByteArray ultimoCodigo_;
+    qint64 ultimaLida_ = 0;
+    double ultimoPeso_ = 0;
+    // The scale's and the reader's fault modes, while on.
+    bool quadrosDanificados_ = false;
+    bool balancaMuda_ = false;
+    bool leituraDupla_ = false;
+    quint32 quadrosDanificadosEnviados_ = 0;
 };
 
 }  // namespace esteira

@@ -14,6 +14,8 @@ namespace esteira {
 namespace {
 
 const QString kCaixaGerada = QStringLiteral("Gerado Lote Entrada");
+// A box of a line with simulated faults that got no journal row in this long is read again.
+constexpr qint64 kReleituraMs = 2500;
 
 }  // namespace
 
@@ -110,16 +112,37 @@ void ExecucaoAutomatica::acompanhar() {
     }
     // The simulated conveyor brings the next box once the station waits again: a code read
     // while it still works on the last box would be dropped with that box's reading.
-    if (demo_ && rodando && !parando_ && enviadoApos_ != caixasVistas_ && decorrido_.elapsed() - mudouEm_ >= 150 &&
-        janela->status().startsWith(QStringLiteral("ERP Disponível"))) {
-        enviadoApos_ = caixasVistas_;
-        demo_->proximaCaixa();
+    const bool limiteCaixas = opcoes_.caixas >= 0 && resumo.caixas >= opcoes_.caixas;
+    const bool disponivel = janela->status().startsWith(QStringLiteral("ERP Disponível"));
+    if (demo_ && rodando && !parando_ && !limiteCaixas && disponivel) {
+        if (enviadoApos_ != caixasVistas_ && decorrido_.elapsed() - mudouEm_ >= 150) {
+            enviadoApos_ = caixasVistas_;
+            enviadoEm_ = decorrido_.elapsed();
+            demo_->proximaCaixa();
+        } else if (demo_->falhasSimuladas() && enviadoApos_ == caixasVistas_ &&
+                   decorrido_.elapsed() - enviadoEm_ >= kReleituraMs) {
+            // A reading a fault swallowed: the box comes round again.
+            enviadoEm_ = decorrido_.elapsed();
+            demo_->repetirCaixa();
+        }
     }
     if (!opcoes_.headless) return;
-    const bool limiteCaixas = opcoes_.caixas >= 0 && resumo.caixas >= opcoes_.caixas;
     const bool limiteTempo = opcoes_.segundos >= 0 && decorrido_.elapsed() >= opcoes_.segundos * 1000;
+    if (limiteCaixas && rodando && !ocioso_ && opcoes_.segundosOcioso > 0) {
+        esperarOcioso();
+        return;
+    }
     if (!parando_ && (limiteCaixas || limiteTempo || !rodando)) parar();
     if (parando_ && !janela->threadLeitura()) concluir();
+}
+
+// The station keeps running with nothing to do; the host stops watching the journal meanwhile,
+// so what the process spends is the station's own.
+void ExecucaoAutomatica::esperarOcioso() {
+    ocioso_ = true;
+    relogio_.stop();
+    QTextStream(stdout) << "idle: the last box is done, waiting " << opcoes_.segundosOcioso << " s" << Qt::endl;
+    QTimer::singleShot(static_cast<int>(opcoes_.segundosOcioso * 1000), this, [this] { relogio_.start(); });
 }
 
 void ExecucaoAutomatica::parar() {
@@ -145,7 +168,14 @@ void ExecucaoAutomatica::concluir() {
     QTextStream out(stdout);
     out << "boxes: " << resumo.caixas << ", good: " << resumo.boas;
     for (const auto& [codigo, n] : resumo.falhas) out << ", " << codigo << ": " << n;
-    out << "\n" << resumo.json(ms) << Qt::endl;
+    QString json = resumo.json(ms);
+    if (demo_) {
+        json.chop(1);
+        json += QStringLiteral(",\"readings\":%1,\"wrong_peer\":%2}")
+                    .arg(demo_->leituras())
+                    .arg(demo_->respostasAoParErrado());
+    }
+    out << "\n" << json << Qt::endl;
     concluida_ = true;
     if (janela) janela->close();
     QApplication::closeAllWindows();

@@ -26,6 +26,7 @@ struct OpcoesEstacao {
     int caixas = -1;      // stop after this many boxes; -1: no limit
     double segundos = -1;  // stop after this long; -1: no limit
     QString log;  // write the station log here at the end
+    double segundosOcioso = 0;  // headless: keep waiting this long after the last box
 };
 
 // What the journal says of the boxes of a run.
@@ -53,6 +54,7 @@ private:
     void acompanhar();
     void parar();
     void concluir();
+    void esperarOcioso();
 
     sql::Connection& conexao_;
     OpcoesEstacao opcoes_;
@@ -64,6 +66,8 @@ private:
     int enviadoApos_ = -1;  // boxes seen when the demo's last box was sent
     qint64 msUltimaCaixa_ = 0;
     qint64 mudouEm_ = 0;
+    qint64 enviadoEm_ = 0;  // when the demo last sent a box
+    bool ocioso_ = false;   // the wait after the last box has begun
     bool parando_ = false;
     bool concluida_ = false;
     int codigo_ = 0;

@@ -137,6 +137,8 @@ int runHost(const HostOptions& o) {
     std::unique_ptr<DemoLinha> demo;
     if (!o.demoLine.isEmpty()) {
         demo = criarDemoLinha(o.demoLine, *conn, o.faults);
+        if (!o.simFaults.isEmpty()) demo->definirFalhasSimuladas(o.simFaults);
+        if (!o.readingsLog.isEmpty()) demo->registrarLeituras(o.readingsLog);
         demo->iniciar();
         QTextStream(stdout) << demo->descricao() << Qt::endl;
     }
@@ -148,6 +150,7 @@ int runHost(const HostOptions& o) {
     opcoes.caixas = o.boxes;
     opcoes.segundos = o.headless ? o.seconds : -1;
     opcoes.log = o.log;
+    opcoes.segundosOcioso = o.linger;
     ExecucaoAutomatica execucao(*conn, opcoes, demo.get());
     // Runs once the window is open, also inside a modal window's own loop.
     QTimer::singleShot(0, qApp, [&execucao] {

@@ -97,6 +97,11 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         // Checked before the demo database is made.
         {{"demo", "--db", missing, "--modal", "7"}, 2, "--modal"},
         {{"demo", "--db", missing, "--seconds", "-1"}, 2, "--seconds"},
+        {{"demo", "--db", missing, "--sim-faults", "voar"}, 2, "no fault mode \"voar\""},
+        {{"demo", "--db", missing, "--line", "aplipack", "--sim-faults", "split,double"}, 2, "\"double\""},
+        {{"demo", "--db", missing, "--sim-faults"}, 2, "--sim-faults wants"},
+        {{"demo", "--db", missing, "--linger", "2"}, 2, "--linger belongs to --headless"},
+        {{"demo", "--db", missing, "--headless", "--linger", "-1"}, 2, "--linger takes"},
         // An empty output name is no file; it must not open a preview instead.
         {{"dialog", "error-table", "--db", "DB", "--pdf", ""}, 2, "--pdf"},
         {{"db", "query", "--voar", "DB", "select 1 from dual"}, 2, "unknown option \"--voar\""},
@@ -219,6 +224,41 @@ TEST(EsteiraCli, HeadlessDemoHandlesItsBoxesAndPrintsTheSummary) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         EXPECT_TRUE(text.contains("Finally do execute \"Terminate\"")) << text.toStdString();
+    }
+}
+
+// A reading that a simulator's fault swallows comes round again, so every box the line sent
+// leaves a journal row naming its pre-label; the readings log says what was sent, re-reads
+// included, and the summary counts them.
+TEST(EsteiraCli, HeadlessDemoReadsAgainWhatAFaultSwallowed) {
+    const QStringList cases[] = {
+        {"--line", "aplipack", "--sim-faults", "silent"},
+        {"--line", "torfresma", "--sim-faults", "drop"},
+        {"--line", "torfresma", "--sim-faults", "silent"},
+    };
+    for (const QStringList& c : cases) {
+        SCOPED_TRACE(c.join(' ').toStdString());
+        TempDir tmp;
+        const QString db = tmp.path("demo.db");
+        const QString leituras = tmp.path("leituras.txt");
+        const Outcome r =
+            esteira(QStringList{"demo", "--headless", "--boxes", "3", "--db", db, "--readings-log", leituras} + c);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        QFile f(leituras);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList enviadas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        // The second box went out with the fault on, and once more after it.
+        ASSERT_GE(enviadas.size(), 4) << r.out.toStdString();
+        EXPECT_EQ(enviadas.count(enviadas.at(1)), 2) << r.out.toStdString();
+        EXPECT_TRUE(r.out.trimmed().split('\n').last().contains(QStringLiteral("\"readings\":%1,").arg(enviadas.size())))
+            << r.out.toStdString();
+        for (const QString& pre : enviadas) {
+            const Outcome q = esteira({"db", "query", db,
+                                       "select count(*) n from korva_pcp.producao_automatica where id_pre_etiqueta = :p",
+                                       "p:int=" + pre});
+            ASSERT_EQ(q.code, 0) << q.err.toStdString();
+            EXPECT_GE(q.out.split('\n', Qt::SkipEmptyParts).value(1).toInt(), 1) << "pre-label " << pre.toStdString();
+        }
     }
 }
 
