@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <fcntl.h>
 #include <thread>
@@ -135,7 +136,9 @@ TEST_F(CaixaSobFalhasTest, ABoxWithoutABoxNumberLeavesOneRow) {
 }
 
 TEST_F(CaixaSobFalhasTest, APrinterPortThatBlocksFailsTheLabelInsteadOfHoldingTheLine) {
-    // A named pipe nobody reads: opening it for writing blocks.
+    // A named pipe nobody reads: opening it for writing blocks. A write after the test's reader
+    // is gone must fail, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
     const QString fifo = plant.tmp.path("impressora");
     ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
     janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", fifo);
@@ -149,11 +152,23 @@ TEST_F(CaixaSobFalhasTest, APrinterPortThatBlocksFailsTheLabelInsteadOfHoldingTh
     EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
     EXPECT_EQ(fonte->respostas.back(), "400: " + station::kErro9992.texto());
     EXPECT_EQ(caixasGravadas(), caixas);
-    // The abandoned job ends once the port lets it.
+    // The abandoned job ends once the port lets it: read its label through to the end (serving
+    // its screen steps meanwhile), so it does not outlive the test.
     const int leitor = ::open(fifo.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(leitor, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QByteArray recebido;
+    bool fim = false;
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fim && std::chrono::steady_clock::now() < ate) {
+        char buf[4096];
+        const ssize_t n = ::read(leitor, buf, sizeof buf);
+        if (n > 0) recebido.append(buf, static_cast<int>(n));
+        fim = n == 0 && !recebido.isEmpty();  // the job wrote and closed its end
+        if (!fim) QTest::qWait(20);
+    }
     ::close(leitor);
+    EXPECT_TRUE(recebido.startsWith("^XA")) << recebido.left(40).constData();
+    QTest::qWait(300);
 }
 
 TEST_F(CaixaSobFalhasTest, ABusyDatabaseIsWaitedForWithTheSessionFreeAndTheLineGoesOn) {
