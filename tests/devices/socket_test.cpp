@@ -1,5 +1,5 @@
 // Network scales and conveyor sockets: opening, checking and closing.
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -8,9 +8,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/PortEnvironment.h"
@@ -275,7 +277,8 @@ TEST_F(Sockets, AServerThatCannotAcceptTriesAgain) {
     server.setPort(0);
     server.open();
     QSignalSpy connected(&server, &TServerSocket::clientConnected);
-    QSignalSpy failed(&server, &TServerSocket::acceptFailed);
+    bool failed = false;
+    QObject::connect(&server, &TServerSocket::acceptFailed, [&failed] { failed = true; });
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
     ASSERT_TRUE(peer.waitForConnected(10000));  // in the listen queue, not yet accepted
@@ -285,7 +288,14 @@ TEST_F(Sockets, AServerThatCannotAcceptTriesAgain) {
     rlimit none = before;
     none.rlim_cur = lowestFreeDescriptor();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    const bool sawFailure = failed.wait(5000);
+    // While no descriptor is free, only plain events are served and a flag is read: a nested test
+    // event loop and the sanitizers' own checks of it are not built for that.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!failed && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool sawFailure = failed;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
     ASSERT_TRUE(sawFailure) << "the accept did not fail";
     EXPECT_TRUE(connected.isEmpty());
