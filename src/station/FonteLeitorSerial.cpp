@@ -20,11 +20,6 @@ namespace station {
 namespace {
 
 const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
-const QString kLeituraAnteriorDescartada = QStringLiteral("Leitura de antes do início descartada: ");
-const QString kFilaLeitorCheia = QStringLiteral("Fila do leitor cheia: a leitura mais antiga foi descartada");
-const QString kLeituraRepetida = QStringLiteral("Leitura repetida descartada: ");
-const QString kLeituraNaParada = QStringLiteral("Leitura não processada, processo parado: ");
-const QString kPesagemInterrompida = QStringLiteral("Pesagem interrompida pela parada, caixa não gravada: ");
 
 QString caracter(int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); }
 
@@ -37,16 +32,10 @@ std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(ExecucaoLeitura
     f->correio_ = t.janela.correio;
     CaixasCorreio* correio = t.janela.correio;
 
-    // Codes of an earlier run belong to boxes that run never took; this run's devices are not up yet.
-    while (correio->vRetornoComPortLeitor.size() > 0)
-        t.janela.log(kLeituraAnteriorDescartada + correio->vRetornoComPortLeitor.take());
-
     f->ComPortLeitor_ = new devices::TComPort(dono);
     f->DataPacketLeitor_ = new devices::TComDataPacket(dono);
     QObject::connect(f->DataPacketLeitor_, &devices::TComDataPacket::packet, dono,
-                     [correio, log = t.janela.Monitoragem](const QString& texto) {
-                         if (!correio->vRetornoComPortLeitor.push(texto.trimmed()) && log) log(kFilaLeitorCheia);
-                     });
+                     [correio](const QString& texto) { correio->vRetornoComPortLeitor.set(texto.trimmed()); });
 
     const int empresa = static_cast<int>(t.janela.linha.real("CODIGO_EMPRESA"));
     const QString estacao = database::NomeTerminal();
@@ -156,9 +145,14 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
         ~Limpeza() { f->limparPortas(); }
     } limpeza{this};
 
-    const std::optional<QString> lido = proximoCodigo(t, parar);
-    if (!lido) return {};
-    const QString codigo = *lido;
+    // The reader's code is taken from its mailbox, so one packet is one box.
+    QString codigo;
+    while (codigo.isEmpty()) {
+        if (!correio_->vRetornoComPortLeitor.waitForValue(platform::Mailbox::Clock::time_point::max(), parar))
+            return {};
+        codigo = correio_->vRetornoComPortLeitor.take().trimmed();
+    }
+    if (parar.stop_requested()) return {};
     if (codigo.size() != 25) return Leitura::falha(kErro0019.com(codigo), kLeituraZerada);
 
     // The weighing window is the pre-label's line's: the pre-label and the line are looked up
@@ -180,13 +174,7 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     vLimite_ = static_cast<int>(t.Q_LinhaProducao.field("TIMEOUT_PESAGEM").asInteger());
 
     if (sincronizar) sincronizar();
-    const std::optional<QString> pesado = pesar(parar);
-    if (!pesado) {
-        // The box left the scale unweighed: nothing is recorded, and its pre-label reads again.
-        t.janela.log(kPesagemInterrompida + codigo);
-        return {};
-    }
-    const QString peso = *pesado;
+    const QString peso = pesar(parar);
     Leitura l;
     if (peso.isEmpty()) {
         l = Leitura::falha(kErro0002, codigo);
@@ -200,35 +188,9 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     return l;
 }
 
-// The reader's codes in the order read: one read while the previous box was in hand is the next
-// box. Only the same code read again before its box was done (the reader saw the label twice) is
-// dropped; read again later, it is a box of its own.
-std::optional<QString> FonteLeitorSerial::proximoCodigo(ExecucaoLeitura& t, std::stop_token parar) {
-    platform::MessageQueue& fila = correio_->vRetornoComPortLeitor;
-    std::size_t lidosDuranteAnterior = fila.size();
-    for (;;) {
-        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return std::nullopt;
-        const QString codigo = fila.take().trimmed();
-        const bool duranteAnterior = lidosDuranteAnterior > 0;
-        if (duranteAnterior) --lidosDuranteAnterior;
-        if (codigo.isEmpty()) continue;
-        if (duranteAnterior && codigo == codigoAnterior_) {
-            t.janela.log(kLeituraRepetida + codigo);
-            continue;
-        }
-        if (parar.stop_requested()) {
-            t.janela.log(kLeituraNaParada + codigo);
-            return std::nullopt;
-        }
-        codigoAnterior_ = codigo;
-        return codigo;
-    }
-}
-
 // The weighing window: exactly vLimite_ milliseconds of the scale's frames, starting without the
-// previous box's weight or a piece of its last frame; the last weight decoded in the window is
-// the box's. A stop ends the window without a weight: the box is not weighed whole.
-std::optional<QString> FonteLeitorSerial::pesar(std::stop_token parar) {
+// previous box's weight; the last weight decoded in the window is the box's.
+QString FonteLeitorSerial::pesar(std::stop_token) {
     using Clock = platform::Mailbox::Clock;
     pesagemAtiva_ = true;
     objBalanca_.iniciarJanelaPesagem();
@@ -236,12 +198,12 @@ std::optional<QString> FonteLeitorSerial::pesar(std::stop_token parar) {
     platform::Mailbox& caixa = rede ? correio_->vRetornossClientBalanca : correio_->vRetornoComPortBalanca;
     caixa.clear();  // a frame from before the window belongs to no box
     const Clock::time_point fim = Clock::now() + std::chrono::milliseconds(vLimite_);
-    const auto interrompida = [&] { return parar.stop_requested() || !pesagemAtiva_; };
     QString w;
     QString quadro;
     double kg = 0;  // the decoder's own copy; the box takes the weight from the reading
-    while (Clock::now() < fim && !interrompida()) {
-        if (!caixa.waitForValue(fim, parar)) continue;
+    // The weighing ends by time only: a stop takes effect when the box is done.
+    while (Clock::now() < fim) {
+        if (!caixa.waitForValue(fim)) break;
         const QString texto = caixa.take();
         QString frame;
         if (rede) {
@@ -253,23 +215,24 @@ std::optional<QString> FonteLeitorSerial::pesar(std::stop_token parar) {
             frame = texto.trimmed();
         }
         if (frame.isEmpty()) continue;
+        if (!pesagemAtiva_) break;
         const QString peso = devices::LeituraGenerica(frame, pesagemAtiva_, parametroPeriferico_.TempoEspera,
-                                                      &objBalanca_, kg, parar);
+                                                      &objBalanca_, kg);
         if (!peso.isEmpty()) w = peso;
     }
-    const bool cortada = interrompida();
     pesagemAtiva_ = false;
-    if (cortada) return std::nullopt;
     return w;
 }
 
-// What the scale sent during the box is dropped: the splitter's partial packet goes, not the
-// port's own buffer (flushing a port under its read notification makes it report a resource error
-// and stop reading). The reader's partial packet stays: it is the start of the next box's code.
+// What the reader and the scale sent during the box is dropped. The splitters' partial packets
+// go, not the ports' own buffers: flushing a port under its read notification makes it report a
+// resource error and stop reading.
 void FonteLeitorSerial::limparPortas() {
+    QPointer<devices::TComDataPacket> leitor = DataPacketLeitor_;
     QPointer<devices::TComDataPacket> balanca = DataPacketBalanca_;
-    platform::queue([balanca] {
-        if (balanca) balanca->resetBuffer();
+    platform::queue([leitor, balanca] {
+        for (devices::TComDataPacket* p : {leitor.data(), balanca.data()})
+            if (p) p->resetBuffer();
     });
 }
 
