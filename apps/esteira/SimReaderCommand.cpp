@@ -29,6 +29,8 @@ const char* kReaderUsage =
     "  --interval MS       send a code every MS, the pre-label counting up from --first;\n"
     "                      after pre-label 9999999999 the reader ends with a message\n"
     "  --count N           stop after N codes\n"
+    "  --fault MODE[,MODE] fail on purpose (repeatable):\n"
+    "%1"
     "Without --interval each line of the input is a code: \"PRELABEL [PRODUCT [PIECES]]\", or any\n"
     "other text sent as it stands. The end of the input ends the reader.\n"
     "The defaults are the demo plant's reader (workstation ESTEIRA-DEMO, COM2, codes ended by CR).\n";
@@ -83,9 +85,10 @@ int runSimReader(const QStringList& args) {
                                CommandLine::valued("product", "N"), CommandLine::valued("first", "ID"),
                                CommandLine::valued("temperature", "C"), CommandLine::valued("line-type", "C"),
                                CommandLine::valued("pieces", "N"), CommandLine::valued("interval", "MS"),
-                               CommandLine::valued("count", "N"), CommandLine::help()});
+                               CommandLine::valued("count", "N"), CommandLine::repeatable("fault", "MODE"),
+                               CommandLine::help()});
     if (o.has("--help")) {
-        simPrintLine(QString::fromLatin1(kReaderUsage).trimmed());
+        simPrintLine(QString::fromLatin1(kReaderUsage).arg(simFaultHelp(SimReader::faultNames())).trimmed());
         return 0;
     }
     if (o.has("--pty") == o.has("--tcp")) throw UsageError{"give one of --pty PATH or --tcp HOST:PORT"};
@@ -105,6 +108,8 @@ int runSimReader(const QStringList& args) {
     settings.stop = stop;
     settings.fields = fields;
     settings.count = count;
+    settings.faults = simParseFaults(o.values("fault"), SimReader::faultNames());
+    if (!settings.faults.empty()) simNote("fault modes: " + simFaultList(settings.faults, SimReader::faultNames()));
 
     SimLineSession session(o.has("--tcp") ? openSimLineTcp(o.text("--tcp")) : openSimLinePty(o.text("--pty")));
     SimReader reader(session.link(), settings);

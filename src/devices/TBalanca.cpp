@@ -94,6 +94,7 @@ void TBalanca::iniciarJanelaPesagem() {
     quantidadeVezesPesoVerificado_ = 0;
     quantidadeChecagemPeso_ = 0;
     pesoNaJanela_ = false;
+    stringSerial_.clear();
 }
 
 double TBalanca::FatorDecimal() const { return std::pow(10.0, casasDecimaisPeso_); }

@@ -23,7 +23,8 @@ public:
     // Decodes one frame; the results are Peso(), PesoEstavel() and StringProcessada().
     void processarString(const QString& stringBalanca);
     // Starts a weighing window: the weights, stability and repetition counts of earlier windows
-    // are forgotten (the sequence number and the frame assembler are kept).
+    // are forgotten, and so is a frame the assembler holds in part (its end would complete it
+    // with the next window's text). The sequence number is kept.
     void iniciarJanelaPesagem();
     // Appends a received chunk to the assembler and, when a whole frame is there, puts it in
     // `frame` (without the start character); otherwise `frame` is emptied or left as it was.

@@ -5,6 +5,16 @@
 
 namespace simulators {
 
+namespace {
+
+constexpr SimFaultName<SimReader::Fault> kFaultNames[] = {
+    {SimReader::Fault::Double, "double", "reads every label twice: each code goes out twice in a row"},
+};
+
+}  // namespace
+
+std::span<const SimFaultName<SimReader::Fault>> SimReader::faultNames() { return kFaultNames; }
+
 SimReader::SimReader(SimLineLink& link, Settings settings, QObject* parent)
     : QObject(parent), link_(link), settings_(std::move(settings)) {
     connect(&timer_, &QTimer::timeout, this, &SimReader::tick);
@@ -17,10 +27,13 @@ void SimReader::startInterval(int ms) { timer_.start(ms); }
 void SimReader::send(const QByteArray& code) {
     if (code.isEmpty() || done_) return;
     const QByteArray packet = settings_.start + code + settings_.stop;
-    if (link_.send(packet))
-        simPrintLine("sent " + simVisible(packet));
-    else
-        simNote("not sent (no client): " + simVisible(packet));
+    const int times = settings_.faults.has(Fault::Double) ? 2 : 1;
+    for (int i = 0; i < times; ++i) {
+        if (link_.send(packet))
+            simPrintLine("sent " + simVisible(packet) + (i > 0 ? " (double)" : ""));
+        else
+            simNote("not sent (no client): " + simVisible(packet));
+    }
     if (settings_.count > 0 && ++sent_ >= settings_.count) end();
 }
 

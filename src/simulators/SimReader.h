@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+#include <span>
 
+#include "simulators/SimFaultSet.h"
 #include "simulators/SimReaderCodes.h"
 
 namespace simulators {
@@ -18,11 +20,19 @@ public:
     // The reader code's pre-label field has ten digits.
     static constexpr qint64 kLastPreLabel = 9999999999LL;
 
+    // How the reader fails, on purpose.
+    enum class Fault {
+        Double,  // reads every label twice: each code goes out twice in a row
+    };
+    using Faults = SimFaultSet<Fault>;
+    static std::span<const SimFaultName<Fault>> faultNames();
+
     struct Settings {
         QByteArray start;        // before each code
         QByteArray stop = "\r";  // after it
         SimReaderFields fields;  // the codes' fields; the pre-label is the first one on a timer
         qint64 count = 0;        // stop after this many codes; 0: never
+        Faults faults;
     };
 
     // The link must outlive the reader.

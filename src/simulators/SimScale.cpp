@@ -12,6 +12,7 @@ namespace {
 constexpr SimFaultName<SimScale::Fault> kFaultNames[] = {
     {SimScale::Fault::Damaged, "damaged", "spoils every Nth frame (--damage N; every frame without it)"},
     {SimScale::Fault::Silent, "silent", "keeps its line open and sends no frame at all"},
+    {SimScale::Fault::Cut, "cut", "sends only the first half of its last frame (the --count-th, else the first), then stops"},
 };
 
 }  // namespace
@@ -77,7 +78,17 @@ void SimScale::tick() {
     } else {
         frame = simScaleFrame(settings_.format, step.kg, step.stable);
     }
+    // A line that drops in the middle of a frame.
+    const bool cut = settings_.faults.has(Fault::Cut) && (settings_.count == 0 || sent_ >= settings_.count);
+    if (cut) {
+        frame = frame.left(frame.size() / 2);
+        note += " (cut)";
+    }
     if (link_.send(frame)) simPrintLine("sent " + simVisible(frame) + note);
+    if (cut) {
+        timer_.stop();
+        emit finished();
+    }
 }
 
 }  // namespace simulators

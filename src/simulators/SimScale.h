@@ -21,6 +21,7 @@ public:
     enum class Fault {
         Damaged,  // spoils every damageEvery-th frame (every frame when it is 0)
         Silent,   // keeps its line open and sends no frame at all
+        Cut,      // its last frame (the count-th; else the first) goes out half, then nothing more
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();

@@ -14,9 +14,10 @@
 namespace station {
 
 // The device text fields of the window: each device event stores the latest text, the reader
-// thread takes it. A conveyor controller sends one message per box, so its messages queue up.
+// thread takes it. The bar-code reader and a conveyor controller send one message per box, so
+// their messages queue up.
 struct CaixasCorreio {
-    platform::Mailbox vRetornoComPortLeitor;  // bar-code reader packet, trimmed
+    platform::MessageQueue vRetornoComPortLeitor;  // bar-code reader codes, trimmed, in the order read
     platform::Mailbox vRetornoComPortBalanca;  // serial scale packet, trimmed
     platform::Mailbox vRetornossClientBalanca;  // network scale text, as received
     platform::MessageQueue vRetornossClientAutomatizacao;  // Aplipack controller messages, trimmed

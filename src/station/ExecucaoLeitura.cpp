@@ -45,7 +45,6 @@ void ExecucaoLeitura::LiberaQuerys() {
 
 void ExecucaoLeitura::LimparLeitura() {
     if (!janela.correio) return;
-    janela.correio->vRetornoComPortLeitor.clear();
     janela.correio->vRetornoComPortBalanca.clear();
 }
 

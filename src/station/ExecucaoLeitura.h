@@ -41,7 +41,8 @@ struct ExecucaoLeitura {
     void CriarQuerys();
     // Closes the statements at the end of the cycle (the thread holds no cursor in between).
     void LiberaQuerys();
-    // Empties the reader's and the serial scale's mailboxes: what came before a box is no part of it.
+    // Empties the serial scale's mailbox: a weight from before a box is no part of it. The reader's
+    // codes stay: one read while the previous box was in hand is the next box.
     void LimparLeitura();
 };
 

@@ -20,6 +20,11 @@ namespace station {
 namespace {
 
 const QString kSemBalancas = QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+const QString kLeituraAnteriorDescartada = QStringLiteral("Leitura de antes do início descartada: ");
+const QString kFilaLeitorCheia = QStringLiteral("Fila do leitor cheia: a leitura mais antiga foi descartada");
+const QString kLeituraRepetida = QStringLiteral("Leitura repetida descartada: ");
+const QString kLeituraNaParada = QStringLiteral("Leitura não processada, processo parado: ");
+const QString kPesagemInterrompida = QStringLiteral("Pesagem interrompida pela parada, caixa não gravada: ");
 
 QString caracter(int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); }
 
@@ -32,10 +37,16 @@ std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(ExecucaoLeitura
     f->correio_ = t.janela.correio;
     CaixasCorreio* correio = t.janela.correio;
 
+    // Codes of an earlier run belong to boxes that run never took; this run's devices are not up yet.
+    while (correio->vRetornoComPortLeitor.size() > 0)
+        t.janela.log(kLeituraAnteriorDescartada + correio->vRetornoComPortLeitor.take());
+
     f->ComPortLeitor_ = new devices::TComPort(dono);
     f->DataPacketLeitor_ = new devices::TComDataPacket(dono);
     QObject::connect(f->DataPacketLeitor_, &devices::TComDataPacket::packet, dono,
-                     [correio](const QString& texto) { correio->vRetornoComPortLeitor.set(texto.trimmed()); });
+                     [correio, log = t.janela.Monitoragem](const QString& texto) {
+                         if (!correio->vRetornoComPortLeitor.push(texto.trimmed()) && log) log(kFilaLeitorCheia);
+                     });
 
     const int empresa = static_cast<int>(t.janela.linha.real("CODIGO_EMPRESA"));
     const QString estacao = database::NomeTerminal();
@@ -145,14 +156,9 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
         ~Limpeza() { f->limparPortas(); }
     } limpeza{this};
 
-    // The reader's code is taken from its mailbox, so one packet is one box.
-    QString codigo;
-    while (codigo.isEmpty()) {
-        if (!correio_->vRetornoComPortLeitor.waitForValue(platform::Mailbox::Clock::time_point::max(), parar))
-            return {};
-        codigo = correio_->vRetornoComPortLeitor.take().trimmed();
-    }
-    if (parar.stop_requested()) return {};
+    const std::optional<QString> lido = proximoCodigo(t, parar);
+    if (!lido) return {};
+    const QString codigo = *lido;
     if (codigo.size() != 25) return Leitura::falha(kErro0019.com(codigo), kLeituraZerada);
 
     // The weighing window is the pre-label's line's: the pre-label and the line are looked up
@@ -174,7 +180,13 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     vLimite_ = static_cast<int>(t.Q_LinhaProducao.field("TIMEOUT_PESAGEM").asInteger());
 
     if (sincronizar) sincronizar();
-    const QString peso = pesar(parar);
+    const std::optional<QString> pesado = pesar(parar);
+    if (!pesado) {
+        // The box left the scale unweighed: nothing is recorded, and its pre-label reads again.
+        t.janela.log(kPesagemInterrompida + codigo);
+        return {};
+    }
+    const QString peso = *pesado;
     Leitura l;
     if (peso.isEmpty()) {
         l = Leitura::falha(kErro0002, codigo);
@@ -188,9 +200,35 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     return l;
 }
 
+// The reader's codes in the order read: one read while the previous box was in hand is the next
+// box. Only the same code read again before its box was done (the reader saw the label twice) is
+// dropped; read again later, it is a box of its own.
+std::optional<QString> FonteLeitorSerial::proximoCodigo(ExecucaoLeitura& t, std::stop_token parar) {
+    platform::MessageQueue& fila = correio_->vRetornoComPortLeitor;
+    std::size_t lidosDuranteAnterior = fila.size();
+    for (;;) {
+        if (!fila.waitForValue(platform::MessageQueue::Clock::time_point::max(), parar)) return std::nullopt;
+        const QString codigo = fila.take().trimmed();
+        const bool duranteAnterior = lidosDuranteAnterior > 0;
+        if (duranteAnterior) --lidosDuranteAnterior;
+        if (codigo.isEmpty()) continue;
+        if (duranteAnterior && codigo == codigoAnterior_) {
+            t.janela.log(kLeituraRepetida + codigo);
+            continue;
+        }
+        if (parar.stop_requested()) {
+            t.janela.log(kLeituraNaParada + codigo);
+            return std::nullopt;
+        }
+        codigoAnterior_ = codigo;
+        return codigo;
+    }
+}
+
 // The weighing window: exactly vLimite_ milliseconds of the scale's frames, starting without the
-// previous box's weight; the last weight decoded in the window is the box's.
-QString FonteLeitorSerial::pesar(std::stop_token) {
+// previous box's weight or a piece of its last frame; the last weight decoded in the window is
+// the box's. A stop ends the window without a weight: the box is not weighed whole.
+std::optional<QString> FonteLeitorSerial::pesar(std::stop_token parar) {
     using Clock = platform::Mailbox::Clock;
     pesagemAtiva_ = true;
     objBalanca_.iniciarJanelaPesagem();
@@ -198,12 +236,12 @@ QString FonteLeitorSerial::pesar(std::stop_token) {
     platform::Mailbox& caixa = rede ? correio_->vRetornossClientBalanca : correio_->vRetornoComPortBalanca;
     caixa.clear();  // a frame from before the window belongs to no box
     const Clock::time_point fim = Clock::now() + std::chrono::milliseconds(vLimite_);
+    const auto interrompida = [&] { return parar.stop_requested() || !pesagemAtiva_; };
     QString w;
     QString quadro;
     double kg = 0;  // the decoder's own copy; the box takes the weight from the reading
-    // The weighing ends by time only: a stop takes effect when the box is done.
-    while (Clock::now() < fim) {
-        if (!caixa.waitForValue(fim)) break;
+    while (Clock::now() < fim && !interrompida()) {
+        if (!caixa.waitForValue(fim, parar)) continue;
         const QString texto = caixa.take();
         QString frame;
         if (rede) {
@@ -215,24 +253,23 @@ QString FonteLeitorSerial::pesar(std::stop_token) {
             frame = texto.trimmed();
         }
         if (frame.isEmpty()) continue;
-        if (!pesagemAtiva_) break;
         const QString peso = devices::LeituraGenerica(frame, pesagemAtiva_, parametroPeriferico_.TempoEspera,
-                                                      &objBalanca_, kg);
+                                                      &objBalanca_, kg, parar);
         if (!peso.isEmpty()) w = peso;
     }
+    const bool cortada = interrompida();
     pesagemAtiva_ = false;
+    if (cortada) return std::nullopt;
     return w;
 }
 
-// What the reader and the scale sent during the box is dropped. The splitters' partial packets
-// go, not the ports' own buffers: flushing a port under its read notification makes it report a
-// resource error and stop reading.
+// What the scale sent during the box is dropped: the splitter's partial packet goes, not the
+// port's own buffer (flushing a port under its read notification makes it report a resource error
+// and stop reading). The reader's partial packet stays: it is the start of the next box's code.
 void FonteLeitorSerial::limparPortas() {
-    QPointer<devices::TComDataPacket> leitor = DataPacketLeitor_;
     QPointer<devices::TComDataPacket> balanca = DataPacketBalanca_;
-    platform::queue([leitor, balanca] {
-        for (devices::TComDataPacket* p : {leitor.data(), balanca.data()})
-            if (p) p->resetBuffer();
+    platform::queue([balanca] {
+        if (balanca) balanca->resetBuffer();
     });
 }
 

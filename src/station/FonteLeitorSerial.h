@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "devices/TBalanca.h"
@@ -49,7 +50,10 @@ private:
     void SetarConfiguracaoLeitor();
     void SetarConfiguracaoBalancaGenerica();
     void SetarConfiguracaoBalanca(ExecucaoLeitura& e);
-    QString pesar(std::stop_token parar);
+    // The next box's code from the reader; nothing when the thread is asked to end first.
+    std::optional<QString> proximoCodigo(ExecucaoLeitura& e, std::stop_token parar);
+    // The weight decoded in the window, empty for none; nothing when a stop cut the window short.
+    std::optional<QString> pesar(std::stop_token parar);
     void limparPortas();
 
     QPointer<devices::TComPort> ComPortLeitor_;
@@ -62,6 +66,7 @@ private:
     devices::TBalanca objBalanca_;  // reader thread only, once set up
     std::atomic<bool> pesagemAtiva_{false};
     int vLimite_ = 0;  // weighing window, ms
+    QString codigoAnterior_;  // the code of the previous box (reader thread only)
     sql::Value indiceBalanca_;
     CaixasCorreio* correio_ = nullptr;
 };

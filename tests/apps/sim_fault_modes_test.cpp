@@ -1,5 +1,5 @@
-// `esteira sim KIND --fault MODE`: every simulator but the reader names its fault modes in its
-// help, takes them one by one or as a list, refuses a name it does not know, and runs with them.
+// `esteira sim KIND --fault MODE`: every simulator names its fault modes in its help, takes them
+// one by one or as a list, refuses a name it does not know, and runs with them.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -19,7 +19,8 @@ struct Tipo {
 };
 
 const Tipo kTipos[] = {
-    {"scale", {"--tcp", "127.0.0.1:0"}, {"damaged", "silent"}},
+    {"scale", {"--tcp", "127.0.0.1:0"}, {"damaged", "silent", "cut"}},
+    {"reader", {"--tcp", "127.0.0.1:0", "--interval", "1000"}, {"double"}},
     {"printer", {"--tcp", "127.0.0.1:0"}, {"refuse", "stall"}},
     {"aplipack", {"--tcp", "127.0.0.1:0", "--script", "/dev/null"}, {"drop", "split", "garbage", "silent"}},
     {"torfresma", {"--connect", "127.0.0.1:9", "--script", "/dev/null"},
@@ -59,8 +60,9 @@ TEST(SimFaultModes, AllModesTogetherStart) {
         SCOPED_TRACE(tipo.nome);
         QStringList modos = tipo.modos;
         const QString ultimo = modos.takeLast();
-        SimProcess sim(QStringList{tipo.nome} + tipo.argumentos +
-                       QStringList{"--fault", modos.join(','), "--fault", ultimo});
+        QStringList falhas{"--fault", ultimo};
+        if (!modos.isEmpty()) falhas = QStringList{"--fault", modos.join(',')} + falhas;
+        SimProcess sim(QStringList{tipo.nome} + tipo.argumentos + falhas);
         EXPECT_FALSE(sim.readLine(kEspera).isEmpty()) << sim.errors().toStdString();
         EXPECT_EQ(sim.process.state(), QProcess::Running) << sim.errors().toStdString();
     }

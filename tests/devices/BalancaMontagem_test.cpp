@@ -87,3 +87,18 @@ TEST(TBalancaMontagem, FloodWithoutStartCharacterStaysCapped) {
     EXPECT_DOUBLE_EQ(b.Peso(), 21.5);
     EXPECT_TRUE(b.PesoEstavel());
 }
+
+// A frame cut short at the end of one weighing must not be completed by the next window's text.
+TEST(TBalancaMontagem, AWeighingWindowStartsWithAnEmptyAssembler) {
+    TBalanca b = balancaDemoRede();
+    const QString stx(QChar(2));
+    QString frame;
+    b.geraStringLeitura(stx + "ST,0021500kg" + stx + "ST,00", frame);
+    ASSERT_EQ(frame, "ST,0021500kg");
+    ASSERT_EQ(b.StringSerial(), stx + "ST,00");
+    b.iniciarJanelaPesagem();
+    EXPECT_TRUE(b.StringSerial().isEmpty());
+    frame.clear();
+    b.geraStringLeitura(stx + "ST,0030000kg", frame);
+    EXPECT_EQ(frame, "ST,0030000kg");
+}

@@ -7,15 +7,18 @@ namespace {
 
 using ExecucaoLeituraTest = EstacaoFixture;
 
-TEST_F(ExecucaoLeituraTest, LimparLeituraEmptiesTheSerialMailboxesButKeepsThePreviousReading) {
+TEST_F(ExecucaoLeituraTest, LimparLeituraEmptiesTheSerialScaleButKeepsTheReadersCodesAndThePreviousReading) {
     t->FStringAnterior = "anterior";
-    correio.vRetornoComPortLeitor.set("codigo");
+    correio.vRetornoComPortLeitor.push("codigo 1");
+    correio.vRetornoComPortLeitor.push("codigo 2");
     correio.vRetornoComPortBalanca.set("quadro");
     correio.vRetornossClientBalanca.set("rede");
     t->LimparLeitura();
     EXPECT_EQ(t->FStringAnterior, "anterior");
-    EXPECT_FALSE(correio.vRetornoComPortLeitor.hasValue());
     EXPECT_FALSE(correio.vRetornoComPortBalanca.hasValue());
+    // Codes read while a box was in hand are the next boxes.
+    EXPECT_EQ(correio.vRetornoComPortLeitor.take(), "codigo 1");
+    EXPECT_EQ(correio.vRetornoComPortLeitor.take(), "codigo 2");
     // The network scale's text is consumed by the weighing, not by the reset.
     EXPECT_TRUE(correio.vRetornossClientBalanca.hasValue());
 }

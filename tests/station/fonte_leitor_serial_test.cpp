@@ -1,17 +1,24 @@
 // The serial station's source on the demo plant, with the bar-code reader and the scale on
 // pseudo-terminals: the set-up opens both from the station's parameters, a reader code is taken
-// once, and the weighing window gives the reading its weight in grams, or no weight.
+// once, and the weighing window gives the reading its weight in grams, or no weight; a window
+// starts clean and a stop ends it without a weight.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "platform/Exceptions.h"
+#include "platform/MainThread.h"
 #include "platform/MessageService.h"
+#include "simulators/SimLinePty.h"
+#include "simulators/SimLineTcp.h"
+#include "simulators/SimScale.h"
 #include "station/ErroCaixa.h"
 #include "station/FonteLeitorSerial.h"
 #include "support/AmbienteSerial.h"
@@ -55,11 +62,42 @@ protected:
         fonte = station::FonteLeitorSerial::configurar(*t, dono.get());
     }
     // The reader sends a code; GetValue takes it on a worker while this thread serves the devices.
-    station::Leitura ler(const QByteArray& codigo) {
+    // aoPesar runs on this thread when the weighing starts.
+    station::Leitura ler(const QByteArray& codigo, std::function<void()> aoPesar = {}, std::stop_token parar = {}) {
         com2->send(codigo + "\r");
         station::Leitura leitura;
-        runOnWorker([&] { leitura = fonte->GetValue(*t, {}, [this] { ++sincronizados; }); });
+        runOnWorker([&] {
+            leitura = fonte->GetValue(*t, parar, [&] {
+                ++sincronizados;
+                if (aoPesar) platform::queue(aoPesar);
+            });
+        });
         return leitura;
+    }
+
+    // The scale simulator's line: the demo workstation's serial scale on COM3, or the networked
+    // workstation's scale on a TCP port of its own.
+    std::unique_ptr<simulators::SimLineLink> linhaBalanca(bool rede) {
+        if (!rede) {
+            qputenv("ClientName", "ESTEIRA-DEMO");
+            return std::make_unique<simulators::SimLinePty>("COM3");
+        }
+        qputenv("ClientName", "ESTEIRA-DEMO-REDE");
+        auto linha = std::make_unique<simulators::SimLineTcp>(QHostAddress::LocalHost, 0);
+        plant.exec("update korva_pcp.parametro_balanca_item set ip_porta = :p where id_parametro_balanca_item = 2",
+                   {{"p", linha->port()}});
+        return linha;
+    }
+    // Frames of the demo scales: CR-ended on the serial line, STX-started on TCP.
+    static simulators::SimScale::Settings quadros(bool rede, double kg) {
+        simulators::SimScale::Settings s;
+        if (rede)
+            s.format.start = "\x02";
+        else
+            s.format.end = "\r";
+        s.steps = {{kg, 1, true}};
+        s.rate = 20;
+        return s;
     }
 
     TempDir pasta;
@@ -164,6 +202,61 @@ TEST_F(FonteLeitorSerialTest, AWeightFromBeforeTheWindowIsNoWeightForTheBox) {
     // A frame left from the previous box: the window starts without it.
     correio.vRetornoComPortBalanca.set("ST,0021500kg");
     EXPECT_EQ(ler(kCodigo.toLatin1()).erro, station::kErro0002);
+}
+
+// A network scale's line dropped in the middle of the last frame of a box; the next box's
+// window gets one whole frame. That frame is the box's weight: the piece of the earlier frame is
+// no part of it.
+TEST_F(FonteLeitorSerialTest, APieceOfTheLastBoxsFrameIsNoPartOfTheNextBoxsWeight) {
+    const std::unique_ptr<simulators::SimLineLink> linha = linhaBalanca(true);
+    configurar();
+    simulators::SimScale::Settings cortada = quadros(true, 21.5);
+    cortada.count = 3;
+    cortada.faults = {simulators::SimScale::Fault::Cut};
+    simulators::SimScale primeira(*linha, cortada);
+    EXPECT_EQ(ler(kCodigo.toLatin1(), [&] { primeira.start(); }).texto, kCodigo + "21500g");
+    ASSERT_FALSE(fonte->balanca().StringSerial().isEmpty()) << "the cut frame did not arrive within the window";
+
+    simulators::SimScale::Settings umQuadro = quadros(true, 30.0);
+    umQuadro.count = 1;
+    simulators::SimScale segunda(*linha, umQuadro);
+    const QString codigo = QStringLiteral("0000101010000100002R10010");
+    const station::Leitura leitura = ler(codigo.toLatin1(), [&] { segunda.start(); });
+    EXPECT_EQ(leitura.texto, codigo + "30000g");
+    EXPECT_TRUE(leitura.erro.vazio()) << leitura.erro.texto().toStdString();
+}
+
+// The stop comes while the scale is sending the box's weight: the box was not weighed whole, so
+// there is no reading (and no fault) for it, only a line in the log.
+TEST_F(FonteLeitorSerialTest, AStopDuringTheWeighingGivesNoReading) {
+    // A long window: the stop, not the window's end, must end the weighing.
+    plant.exec("update korva_pcp.linha_producao set timeout_pesagem = 5000 where id_linha_producao = 1");
+    for (const bool rede : {false, true}) {
+        SCOPED_TRACE(rede ? "network scale" : "serial scale");
+        const std::unique_ptr<simulators::SimLineLink> linha = linhaBalanca(rede);
+        configurar();
+        simulators::SimScale balanca(*linha, quadros(rede, 21.5));
+        std::stop_source parada;
+        QTimer vigia;  // stops once a few frames went into the window
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (balanca.sent() >= 3) parada.request_stop();
+        });
+        const station::Leitura leitura = ler(
+            kCodigo.toLatin1(),
+            [&] {
+                balanca.start();
+                vigia.start(10);
+            },
+            parada.get_token());
+        EXPECT_GE(balanca.sent(), 3);
+        EXPECT_TRUE(leitura.vazia()) << leitura.texto.toStdString();
+        EXPECT_TRUE(leitura.erro.vazio()) << leitura.erro.texto().toStdString();
+        EXPECT_TRUE(log().contains("Pesagem interrompida pela parada, caixa não gravada: " + kCodigo))
+            << log().join('\n').toStdString();
+        fonte.reset();
+        dono.reset();
+        com2.reset();
+    }
 }
 
 }  // namespace
