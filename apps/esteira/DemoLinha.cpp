@@ -51,7 +51,7 @@ QStringList modosDeFalhaDaDemo(const QString& tipo) {
     else if (tipo == QLatin1String("asuan"))
         modos = nomes(simulators::SimPlc::faultNames());
     else  // the serial line's scale and reader, as the demo line drives them
-        modos = {QStringLiteral("damaged"), QStringLiteral("silent"), QStringLiteral("double")};
+        modos = {QStringLiteral("damaged"), QStringLiteral("silent"), QStringLiteral("cut"), QStringLiteral("double")};
     return modos + kModosDaImpressora;
 }
 

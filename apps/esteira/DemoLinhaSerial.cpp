@@ -59,6 +59,7 @@ void DemoLinhaSerial::carregarCaixas() {
 void DemoLinhaSerial::ligarFalhas(const QStringList& modos, bool ligar) {
     quadrosDanificados_ = ligar && modos.contains(QLatin1String("damaged"));
     balancaMuda_ = ligar && modos.contains(QLatin1String("silent"));
+    quadrosCortados_ = ligar && modos.contains(QLatin1String("cut"));
     leituraDupla_ = ligar && modos.contains(QLatin1String("double"));
 }
 
@@ -71,7 +72,9 @@ void DemoLinhaSerial::enviarQuadro() {
         balanca_->send(simDamagedFrame(formato_, pesoAtual_, true, danos[n % danos.size()], n));
         return;
     }
-    balanca_->send(simScaleFrame(formato_, pesoAtual_, true));
+    const QByteArray quadro = simScaleFrame(formato_, pesoAtual_, true);
+    // A line that drops in the middle of each frame: the halves never end a frame.
+    balanca_->send(quadrosCortados_ ? quadro.left(quadro.size() / 2) : quadro);
 }
 
 void DemoLinhaSerial::ler(const QByteArray& codigo, qint64 preEtiqueta) {

@@ -60,6 +60,7 @@ private:
     // The scale's and the reader's fault modes, while on.
     bool quadrosDanificados_ = false;
     bool balancaMuda_ = false;
+    bool quadrosCortados_ = false;  // every frame goes out half, without its end
     bool leituraDupla_ = false;
     quint32 quadrosDanificadosEnviados_ = 0;
 };
