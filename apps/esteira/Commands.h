@@ -31,6 +31,7 @@ struct HostOptions {
     QStringList simFaults;  // demo: fault modes of the line's simulators, on for one box in four
     QString readingsLog;    // demo: append each reading the line sends to this file
     double linger = 0;      // demo, headless: seconds the station keeps waiting after its last box
+    int rereadMs = 2500;    // demo with simulated faults: a box left unanswered this long is read again
 };
 HostOptions parseHostOptions(const QStringList& args);
 int runHost(const HostOptions& options);

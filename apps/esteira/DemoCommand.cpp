@@ -23,7 +23,7 @@ const char* kDemoUsage =
     "usage: esteira demo [--line serial|aplipack|torfresma|asuan] [--start] [--faults]\n"
     "                    [--headless --boxes N | --seconds S] [--log FILE] [--db FILE]\n"
     "                    [--date dd/mm/yyyy] [--modal 0|1] [--module PATH]\n"
-    "                    [--sim-faults MODE,...] [--readings-log FILE] [--linger S]\n"
+    "                    [--sim-faults MODE,...] [--reread MS] [--readings-log FILE] [--linger S]\n"
     "  The station on the demo plant: creates the demo plant database FILE the first time\n"
     "  ($ESTEIRA_DEMO_DB, else esteira/demo.db in the user's data folder), moves its orders to\n"
     "  today when it is reused, simulates the line's devices and a network label printer in this\n"
@@ -39,11 +39,12 @@ const char* kDemoUsage =
     "  --headless     offscreen, starts by itself, stops after --boxes N (default 20) or --seconds S\n"
     "                 and prints a summary whose last line is one JSON object\n"
     "  --sim-faults MODE,...  fault modes of the line's simulators, on for one box in every four\n"
-    "                 (restart, cold-restart and twice stay on): serial damaged, silent (the\n"
-    "                 scale), double (the reader); aplipack drop, split, garbage, silent; torfresma\n"
+    "                 (restart, cold-restart and twice stay on): serial damaged, silent, cut\n"
+    "                 (the scale), double (the reader); aplipack drop, split, garbage, silent; torfresma\n"
     "                 the same and twice; asuan refuse-write, slow, read-exception, restart, silent,\n"
     "                 data-exception, cold-restart; every line refuse, stall (the printer). A box\n"
-    "                 the station does not answer within a few seconds is read again, faults off\n"
+    "                 the station does not answer within --reread MS (2500) is read again, faults\n"
+    "                 off\n"
     "  --readings-log FILE  appends one line per reading sent: its pre-label, \"-\" for none\n"
     "  --linger S     headless: after the last box the station keeps waiting S seconds before\n"
     "                 \"Parar\" (it says so on a line of its own)\n"
@@ -84,6 +85,7 @@ int runDemoCommand(const QStringList& args) {
     const QString simFaults = tirarValor(resto, QStringLiteral("sim-faults"), "fault modes, comma separated");
     const QString readingsLog = tirarValor(resto, QStringLiteral("readings-log"), "a file name");
     const QString linger = tirarValor(resto, QStringLiteral("linger"), "a number of seconds");
+    const QString reread = tirarValor(resto, QStringLiteral("reread"), "a number of milliseconds");
     HostOptions options = parseHostOptions(resto);
     if (options.help) {
         QTextStream(stdout) << kDemoUsage;
@@ -103,6 +105,12 @@ int runDemoCommand(const QStringList& args) {
         if (!ok || !(options.linger >= 0) || options.linger > 3600)
             throw UsageError{"--linger takes a number of seconds from 0 to 3600"};
         if (!options.headless) throw UsageError{"--linger belongs to --headless runs"};
+    }
+    if (!reread.isEmpty()) {
+        bool ok = false;
+        options.rereadMs = reread.toInt(&ok);
+        if (!ok || options.rereadMs < 200 || options.rereadMs > 60000)
+            throw UsageError{"--reread takes a number of milliseconds from 200 to 60000"};
     }
     options.line = linhaDoTipo(tipo);
     options.demoLine = tipo;

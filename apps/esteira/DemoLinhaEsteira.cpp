@@ -129,6 +129,9 @@ void DemoLinhaEsteira::proximaCaixa() {
 void DemoLinhaEsteira::repetirCaixa() {
     if (ultima_.isEmpty()) return;
     desligarFalhas();
+    // A box still queued on the PLC, or on its tags for the station to take, is slow, not lost:
+    // sending it again would put it on the line twice.
+    if (plc_ && (plc_->pendentes() > 0 || plc_->registrador(SimPlc::Tags{}.dados) != 0)) return;
     enviar(ultima_, ultimaPreEtiqueta_);
 }
 

@@ -14,8 +14,6 @@ namespace esteira {
 namespace {
 
 const QString kCaixaGerada = QStringLiteral("Gerado Lote Entrada");
-// A box of a line with simulated faults that got no journal row in this long is read again.
-constexpr qint64 kReleituraMs = 2500;
 
 }  // namespace
 
@@ -33,32 +31,38 @@ QString ResumoCaixas::json(double msPorCaixa) const {
         .arg(QString::number(msPorCaixa, 'f', 1));
 }
 
-ResumoCaixas resumirDiario(sql::Connection& c, double desde) {
+ResumoCaixas DiarioDaExecucao::ler(sql::Connection& c) {
     const sql::ResultSet rs = c.execute(
-        QStringLiteral("select mensagem_erro, id_lote_entrada from korva_pcp.producao_automatica "
-                       "where id_producao_automatica > :desde order by id_producao_automatica"),
-        {{QStringLiteral("desde"), desde}});
-    ResumoCaixas r;
-    int gravadas = 0;
-    int falhasEtiqueta = 0;  // rows of boxes recorded and then not labelled
+        QStringLiteral("select id_producao_automatica, mensagem_erro, id_lote_entrada, id_pre_etiqueta, string_plc "
+                       "  from korva_pcp.producao_automatica "
+                       " where id_producao_automatica > :desde order by id_producao_automatica"),
+        {{QStringLiteral("desde"), ultimo_}});
     for (const auto& linha : rs.rows) {
-        const QString m = linha[0].toString().trimmed();
+        ultimo_ = linha[0].toDouble();
+        const QString m = linha[1].toString().trimmed();
         if (m == kCaixaGerada) {
-            ++gravadas;
+            ++gravadas_;
         } else if (m.startsWith(QLatin1String("ERROR_"))) {
             const QString codigo = m.left(10);
             // A recorded box whose label failed leaves two such rows after its own.
-            if (codigo == QLatin1String("ERROR_9992") && !linha[1].isNull())
-                ++falhasEtiqueta;
-            else
-                ++r.falhas[codigo];
+            if (codigo == QLatin1String("ERROR_9992") && !linha[2].isNull()) {
+                ++falhasEtiqueta_;
+                continue;
+            }
+            ++falhas_[codigo];
+            // A PLC that went away names no box: the one it held is still to be read.
+            const bool plc = codigo == QLatin1String("ERROR_9996") || codigo == QLatin1String("ERROR_9997");
+            if (plc && linha[3].isNull() && linha[4].toString().isEmpty()) ++paradasPlc_;
         }
     }
-    const int semEtiqueta = falhasEtiqueta / 2;
+    ResumoCaixas r;
+    r.falhas = falhas_;
+    const int semEtiqueta = falhasEtiqueta_ / 2;
     if (semEtiqueta > 0) r.falhas[QStringLiteral("ERROR_9992")] += semEtiqueta;
-    r.boas = gravadas - semEtiqueta;
+    r.boas = gravadas_ - semEtiqueta;
     r.caixas = r.boas;
     for (const auto& [codigo, n] : r.falhas) r.caixas += n;
+    r.paradasPlc = paradasPlc_;
     return r;
 }
 
@@ -84,7 +88,7 @@ bool ExecucaoAutomatica::comecar() {
     if (opcoes_.data.isValid()) janela->definirData(opcoes_.data);
     const sql::ResultSet rs =
         conexao_.execute(QStringLiteral("select max(id_producao_automatica) from korva_pcp.producao_automatica"), {});
-    base_ = rs.rows.empty() ? 0 : rs.rows.front().front().toDouble();
+    diario_ = DiarioDaExecucao(rs.rows.empty() ? 0 : rs.rows.front().front().toDouble());
     decorrido_.start();
     if (opcoes_.iniciar) {
         janela->btnInicioClick();
@@ -105,14 +109,15 @@ void ExecucaoAutomatica::acompanhar() {
         return;
     }
     const bool rodando = janela->threadLeitura() != nullptr;
-    const ResumoCaixas resumo = resumirDiario(conexao_, base_);
-    if (resumo.caixas != caixasVistas_) {
-        caixasVistas_ = resumo.caixas;
+    const ResumoCaixas resumo = diario_.ler(conexao_);
+    // The conveyor moves on when the station answered the box: a PLC outage's row is no answer.
+    if (resumo.caixas - resumo.paradasPlc != caixasVistas_) {
+        caixasVistas_ = resumo.caixas - resumo.paradasPlc;
         msUltimaCaixa_ = mudouEm_ = decorrido_.elapsed();
     }
     // The simulated conveyor brings the next box once the station waits again: a code read
     // while it still works on the last box would be dropped with that box's reading.
-    const bool limiteCaixas = opcoes_.caixas >= 0 && resumo.caixas >= opcoes_.caixas;
+    const bool limiteCaixas = opcoes_.caixas >= 0 && caixasVistas_ >= opcoes_.caixas;
     const bool disponivel = janela->status().startsWith(QStringLiteral("ERP Disponível"));
     if (demo_ && rodando && !parando_ && !limiteCaixas && disponivel) {
         if (enviadoApos_ != caixasVistas_ && decorrido_.elapsed() - mudouEm_ >= 150) {
@@ -120,7 +125,7 @@ void ExecucaoAutomatica::acompanhar() {
             enviadoEm_ = decorrido_.elapsed();
             demo_->proximaCaixa();
         } else if (demo_->falhasSimuladas() && enviadoApos_ == caixasVistas_ &&
-                   decorrido_.elapsed() - enviadoEm_ >= kReleituraMs) {
+                   decorrido_.elapsed() - enviadoEm_ >= opcoes_.releituraMs) {
             // A reading a fault swallowed: the box comes round again.
             enviadoEm_ = decorrido_.elapsed();
             demo_->repetirCaixa();
@@ -153,7 +158,7 @@ void ExecucaoAutomatica::parar() {
 
 void ExecucaoAutomatica::concluir() {
     relogio_.stop();
-    const ResumoCaixas resumo = resumirDiario(conexao_, base_);
+    const ResumoCaixas resumo = diario_.ler(conexao_);
     station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
     if (!opcoes_.log.isEmpty() && janela) {
         QFile arquivo(opcoes_.log);

@@ -27,6 +27,7 @@ struct OpcoesEstacao {
     double segundos = -1;  // stop after this long; -1: no limit
     QString log;  // write the station log here at the end
     double segundosOcioso = 0;  // headless: keep waiting this long after the last box
+    int releituraMs = 2500;  // demo with simulated faults: a box a fault swallowed is read again after this
 };
 
 // What the journal says of the boxes of a run.
@@ -34,11 +35,24 @@ struct ResumoCaixas {
     int caixas = 0;
     int boas = 0;
     std::map<QString, int> falhas;  // "ERROR_0005" -> boxes
+    int paradasPlc = 0;             // rows of a PLC outage, counted in caixas: no box behind them
     QString json(double msPorCaixa) const;
 };
+
 // The journal rows written after row `desde` (rows of a box whose label failed count as one
-// failed box).
-ResumoCaixas resumirDiario(sql::Connection& c, double desde);
+// failed box). Each call reads only the rows written since the previous one.
+class DiarioDaExecucao {
+public:
+    explicit DiarioDaExecucao(double desde = 0) : ultimo_(desde) {}
+    ResumoCaixas ler(sql::Connection& c);
+
+private:
+    double ultimo_;
+    int gravadas_ = 0;
+    int falhasEtiqueta_ = 0;  // rows of boxes recorded and then not labelled
+    int paradasPlc_ = 0;
+    std::map<QString, int> falhas_;
+};
 
 class ExecucaoAutomatica : public QObject {
 public:
@@ -61,7 +75,7 @@ private:
     DemoLinha* demo_;
     QTimer relogio_;
     QElapsedTimer decorrido_;
-    double base_ = 0;
+    DiarioDaExecucao diario_;
     int caixasVistas_ = 0;
     int enviadoApos_ = -1;  // boxes seen when the demo's last box was sent
     qint64 msUltimaCaixa_ = 0;

@@ -151,6 +151,7 @@ int runHost(const HostOptions& o) {
     opcoes.segundos = o.headless ? o.seconds : -1;
     opcoes.log = o.log;
     opcoes.segundosOcioso = o.linger;
+    opcoes.releituraMs = o.rereadMs;
     ExecucaoAutomatica execucao(*conn, opcoes, demo.get());
     // Runs once the window is open, also inside a modal window's own loop.
     QTimer::singleShot(0, qApp, [&execucao] {
