@@ -8,7 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <map>
+
+#include "DiarioDaExecucao.h"
 
 namespace sql {
 class Connection;
@@ -31,29 +32,6 @@ struct OpcoesEstacao {
 };
 
 // What the journal says of the boxes of a run.
-struct ResumoCaixas {
-    int caixas = 0;
-    int boas = 0;
-    std::map<QString, int> falhas;  // "ERROR_0005" -> boxes
-    int paradasPlc = 0;             // rows of a PLC outage, counted in caixas: no box behind them
-    QString json(double msPorCaixa) const;
-};
-
-// The journal rows written after row `desde` (rows of a box whose label failed count as one
-// failed box). Each call reads only the rows written since the previous one.
-class DiarioDaExecucao {
-public:
-    explicit DiarioDaExecucao(double desde = 0) : ultimo_(desde) {}
-    ResumoCaixas ler(sql::Connection& c);
-
-private:
-    double ultimo_;
-    int gravadas_ = 0;
-    int falhasEtiqueta_ = 0;  // rows of boxes recorded and then not labelled
-    int paradasPlc_ = 0;
-    std::map<QString, int> falhas_;
-};
-
 class ExecucaoAutomatica : public QObject {
 public:
     ExecucaoAutomatica(sql::Connection& conexao, OpcoesEstacao opcoes, DemoLinha* demo);

@@ -102,6 +102,7 @@ TEST(EsteiraCli, ClearErrorsForBadInput) {
         {{"demo", "--db", missing, "--sim-faults"}, 2, "--sim-faults wants"},
         {{"demo", "--db", missing, "--linger", "2"}, 2, "--linger belongs to --headless"},
         {{"demo", "--db", missing, "--headless", "--linger", "-1"}, 2, "--linger takes"},
+        {{"demo", "--db", missing, "--reread", "50"}, 2, "--reread takes"},
         // An empty output name is no file; it must not open a preview instead.
         {{"dialog", "error-table", "--db", "DB", "--pdf", ""}, 2, "--pdf"},
         {{"db", "query", "--voar", "DB", "select 1 from dual"}, 2, "unknown option \"--voar\""},
