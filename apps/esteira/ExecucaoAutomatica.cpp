@@ -1,8 +1,6 @@
 #include "ExecucaoAutomatica.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QPlainTextEdit>
 #include <QTextStream>
 
 #include "DemoLinha.h"
@@ -31,6 +29,14 @@ bool ExecucaoAutomatica::comecar() {
         return false;
     }
     if (opcoes_.data.isValid()) janela->definirData(opcoes_.data);
+    if (!opcoes_.log.isEmpty()) {
+        QString erro;
+        if (!janela->gravarLogEm(opcoes_.log, &erro)) {
+            err << "esteira: cannot write the log " << opcoes_.log << ": " << erro << "\n";
+            codigo_ = 1;
+            return false;
+        }
+    }
     const sql::ResultSet rs =
         conexao_.execute(QStringLiteral("select max(id_producao_automatica) from korva_pcp.producao_automatica"), {});
     diario_ = DiarioDaExecucao(rs.rows.empty() ? 0 : rs.rows.front().front().toDouble());
@@ -105,15 +111,7 @@ void ExecucaoAutomatica::concluir() {
     relogio_.stop();
     const ResumoCaixas resumo = diario_.ler(conexao_);
     station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
-    if (!opcoes_.log.isEmpty() && janela) {
-        QFile arquivo(opcoes_.log);
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            if (auto* memo = janela->findChild<QPlainTextEdit*>(QStringLiteral("mmMonitorar")))
-                arquivo.write(memo->toPlainText().toUtf8() + "\n");
-        } else {
-            QTextStream(stderr) << "esteira: cannot write the log " << opcoes_.log << "\n";
-        }
-    }
+    if (janela) janela->descarregarLog();
     const double ms = resumo.caixas > 0 ? static_cast<double>(msUltimaCaixa_) / resumo.caixas : 0;
     QTextStream out(stdout);
     out << "boxes: " << resumo.caixas << ", good: " << resumo.boas;

@@ -118,23 +118,21 @@ void FonteAsuan::logEscrita(int chave, const QString& valor, bool ok) const {
 }
 
 Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) {
-    t.janela.log(QStringLiteral("Inicio GetValue"));
     // Every look waits after the one before: a turn without a box never comes straight back.
     esperar(parar, esperaMs_);
     esperaMs_ = kIntervaloLeituraMs;
     // Stopped (the flags were lowered and the connection closed): no box, no error.
     if (parar.stop_requested() || !conexao_->conectado()) return {};
-    t.janela.log(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
     QString dtr = QStringLiteral("0");
     try {
         const QString v = conexao_->ler(kChaveDadosDTR);
         if (!v.isEmpty()) dtr = v;
     } catch (const std::exception& e) {
         if (parar.stop_requested() || !conexao_->conectado()) return {};
-        t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
+        logarConsulta(t, dtr);
         return semPlc(t, kErro9996, QString::fromUtf8(e.what()));
     }
-    t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
+    logarConsulta(t, dtr);
     // While the clear of the data flag has not gone out, a raised flag is the box already taken.
     const bool caixaTomada = sinais_->pendente(kChaveDadosDTR);
     if (!sinais_->reenviar()) esperaMs_ = kEsperaAposFalhaMs;
@@ -143,6 +141,16 @@ Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const st
         return {};
     }
     return lerDados(t, sincronizar);
+}
+
+// A look at the data flag is logged when it tells something new: a box, or a flag that changed.
+// An idle line looks fifty times a second, and a line per look filled the log without end.
+void FonteAsuan::logarConsulta(ExecucaoLeitura& t, const QString& dtr) {
+    if (dtr == dtrRegistrado_ && dtr != QLatin1String("1")) return;
+    dtrRegistrado_ = dtr;
+    t.janela.log(QStringLiteral("Inicio GetValue"));
+    t.janela.log(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
+    t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
 }
 
 Leitura FonteAsuan::lerDados(ExecucaoLeitura& t, const std::function<void()>& sincronizar) {

@@ -52,6 +52,7 @@ private:
     Leitura lerDados(ExecucaoLeitura& e, const std::function<void()>& sincronizar);
     Leitura semPlc(ExecucaoLeitura& e, const ErroCaixa& erro, const QString& motivo);
     void plcRespondeu(ExecucaoLeitura& e);
+    void logarConsulta(ExecucaoLeitura& e, const QString& dtr);
     void logEscrita(int chave, const QString& valor, bool ok) const;
 
     std::unique_ptr<ConexaoOpc> conexao_;
@@ -59,6 +60,7 @@ private:
     std::function<void(const QString&)> log_;  // the window's log, from any thread
     // Reader thread only.
     int esperaMs_ = 0;  // before the next look
+    QString dtrRegistrado_;  // the data flag as the log last told it
     bool semPlc_ = false;  // an outage is on: its journal row is written
     QString malformadaAnterior_;  // the data of the last box failed for a bad character code
 };

@@ -8,7 +8,27 @@
 
 namespace station {
 
-MonitorEstacao::MonitorEstacao(QPlainTextEdit* memo, QObject* parent) : QObject(parent), memo_(memo) {}
+MonitorEstacao::MonitorEstacao(QPlainTextEdit* memo, QObject* parent) : QObject(parent), memo_(memo) {
+    // A shift's log must not grow without end: older lines leave the screen (the file keeps them).
+    if (memo_) memo_->setMaximumBlockCount(kLinhasNoMonitor);
+}
+
+// The lines still pending reach the file before it closes.
+MonitorEstacao::~MonitorEstacao() {
+    if (!arquivo_) return;
+    std::lock_guard lock(mutex_);
+    arquivo_->escrever(pendentes_);
+}
+
+bool MonitorEstacao::gravarEm(const QString& arquivo, QString* erro) {
+    auto novo = std::make_unique<ArquivoLog>(arquivo);
+    if (!novo->aberto()) {
+        if (erro) *erro = novo->erro();
+        return false;
+    }
+    arquivo_ = std::move(novo);
+    return true;
+}
 
 QString MonitorEstacao::linha(const QString& mensagem) {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")) + QStringLiteral(": ") +
@@ -40,6 +60,7 @@ void MonitorEstacao::descarregar() {
         linhas.swap(pendentes_);
         agendado_ = false;
     }
+    if (arquivo_) arquivo_->escrever(linhas);
     if (!memo_) return;
     for (const QString& l : linhas) memo_->appendPlainText(l);
 }

@@ -200,6 +200,11 @@ void TF_ProducaoAutomatizada::montarTela() {
     pnlLog->hide();
     raiz->addWidget(pnlLog);
     monitor_ = new MonitorEstacao(mmMonitorar, this);
+    if (const QString arquivo = qEnvironmentVariable("ESTEIRA_LOG_FILE"); !arquivo.isEmpty()) {
+        QString erro;
+        if (!gravarLogEm(arquivo, &erro))
+            qWarning("esteira: cannot open the log %s: %s", qPrintable(arquivo), qPrintable(erro));
+    }
     pintarPainel(kPainelParado);
     pnInicio->setEnabled(false);
 
@@ -550,6 +555,12 @@ bool TF_ProducaoAutomatizada::ImpressaoErroDe(const ContextoEstacao& contexto, i
 void TF_ProducaoAutomatizada::Monitoragem(const QString& mensagem) {
     if (monitorar_.load()) monitor_->Monitoragem(mensagem);
 }
+
+bool TF_ProducaoAutomatizada::gravarLogEm(const QString& arquivo, QString* erro) {
+    return monitor_->gravarEm(arquivo, erro);
+}
+
+void TF_ProducaoAutomatizada::descarregarLog() { monitor_->descarregar(); }
 
 QString TF_ProducaoAutomatizada::status() const { return edtprogresso->text(); }
 

@@ -82,6 +82,11 @@ public:
     bool ImpressaoErro(int qtd, const QString& numeroCaixa, double idioma);
     // Adds a line to the station log; from any thread.
     void Monitoragem(const QString& mensagem);
+    // Every log line from now on also goes to this file (see MonitorEstacao::gravarEm). The
+    // environment's ESTEIRA_LOG_FILE names one for every run.
+    bool gravarLogEm(const QString& arquivo, QString* erro = nullptr);
+    // Shows (and writes) the log lines other threads left pending.
+    void descarregarLog();
 
     // For the command line and the tests.
     QString status() const;

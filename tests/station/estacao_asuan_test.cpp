@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "station/ErroCaixa.h"
+#include "station/FonteAsuan.h"
 #include "support/EstacaoEmExecucao.h"
 #include "simulators/SimPlc.h"
 
@@ -119,6 +121,16 @@ TEST_F(EstacaoAsuanTest, AFlagClearThePlcRefusedIsSentAgainWithoutSpinning) {
     EXPECT_EQ(terminou.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the station stopped";
 }
 
+// A line waiting for its next box looks at the PLC fifty times a second; the log tells what
+// changed, not every look.
+TEST_F(EstacaoAsuanTest, AnIdleLineLogsNoLinePerLook) {
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    const int respostas = plc.respostas();
+    const qsizetype linhas = log().size();
+    ASSERT_TRUE(esperar([&] { return plc.respostas() >= respostas + 20; }));
+    EXPECT_LE(log().size() - linhas, 3) << log().mid(linhas).join('\n').toStdString();
+}
+
 // A PLC that is down or answers with exceptions: one journal row when the outage starts and none
 // while it lasts, no error label (there is no box), a log line when it ends, and the next box
 // comes through.
@@ -142,9 +154,10 @@ TEST_F(EstacaoAsuanTest, APlcOutageIsOneJournalRowWithoutAnErrorLabel) {
         c.cair(plc);
         ASSERT_TRUE(esperarLinhas(linhas + 1));
         EXPECT_EQ(mensagens().value(linhas), station::kErro9996.texto());
-        // A few more looks at the PLC while it is away.
-        const int vistas = olhadas();
-        ASSERT_TRUE(esperar([&] { return olhadas() >= vistas + 3; }));
+        // Three more looks at the PLC while it is away (a look a second).
+        const auto fim = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(3 * station::FonteAsuan::kEsperaAposFalhaMs + 200);
+        ASSERT_TRUE(esperar([&] { return std::chrono::steady_clock::now() >= fim; }));
         c.voltar(plc);
         plc.enfileirar(caixa(preEtiqueta));
         preEtiqueta += 3;
