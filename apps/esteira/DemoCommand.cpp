@@ -19,6 +19,9 @@ QString defaultDemoDatabase() {
 
 namespace {
 
+// The workstations the demo plant has station parameters for.
+const QStringList kEstacoesDaDemo = {QStringLiteral("ESTEIRA-DEMO"), QStringLiteral("ESTEIRA-DEMO-REDE")};
+
 const char* kDemoUsage =
     "usage: esteira demo [--line serial|aplipack|torfresma|asuan] [--start] [--faults]\n"
     "                    [--headless --boxes N | --seconds S] [--log FILE] [--db FILE]\n"
@@ -50,7 +53,8 @@ const char* kDemoUsage =
     "                 \"Parar\" (it says so on a line of its own)\n"
     "  The summary of a headless run adds the readings sent and \"wrong_peer\", the answers\n"
     "  that reached a controller connection that sent no reading (-1: the line cannot tell).\n"
-    "  The terminal is $ClientName, ESTEIRA-DEMO when unset.\n";
+    "  The terminal is $ClientName when it names one of the demo's workstations (ESTEIRA-DEMO,\n"
+    "  ESTEIRA-DEMO-REDE), else ESTEIRA-DEMO.\n";
 
 // "--line KIND" of the demo names a conveyor kind; the host's --line takes a line id.
 QString tipoDaDemo(QStringList& args) {
@@ -119,9 +123,14 @@ int runDemoCommand(const QStringList& args) {
         if (options.boxes < 0 && options.seconds < 0) options.boxes = 20;
     }
     const QString db = options.db;
-    // The demo plant's station parameters belong to this workstation name.
-    if (qEnvironmentVariableIsEmpty("ClientName")) qputenv("ClientName", "ESTEIRA-DEMO");
     QTextStream out(stdout);
+    // The demo plant's station parameters belong to its own workstations: a name from the
+    // environment that the demo does not know (the machine's own) would leave it without devices.
+    const QString estacao = qEnvironmentVariable("ClientName");
+    if (!kEstacoesDaDemo.contains(estacao)) {
+        if (!estacao.isEmpty()) out << "the demo runs as workstation ESTEIRA-DEMO, not " << estacao << "\n";
+        qputenv("ClientName", "ESTEIRA-DEMO");
+    }
     if (!QFileInfo::exists(db)) {
         QDir().mkpath(QFileInfo(db).absolutePath());
         plantdb::create(db, true);

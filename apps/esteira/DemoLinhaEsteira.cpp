@@ -3,6 +3,7 @@
 #include <QTcpServer>
 #include <stdexcept>
 
+#include "DemoTurno.h"
 #include "simulators/SimPlc.h"
 #include "simulators/SimTorfresma.h"
 #include "sql/Connection.h"
@@ -37,6 +38,7 @@ DemoLinhaEsteira::~DemoLinhaEsteira() {
 void DemoLinhaEsteira::iniciar() {
     iniciarImpressora();
     const int linha = linhaDoTipo(tipo_);
+    prepararTurno(conexao_, linha);
     caixas_ = simCaixasDaLinha(conexao_, linha);
     const auto apontarLinha = [&](quint16 porta) {
         conexao_.execute(QStringLiteral("update korva_pcp.linha_producao set host_automatizacao = '127.0.0.1', "

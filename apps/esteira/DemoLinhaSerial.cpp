@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "DemoTurno.h"
 #include "simulators/SimReaderCodes.h"
 #include "simulators/SimScaleFrames.h"
 #include "sql/Connection.h"
@@ -39,6 +40,7 @@ void DemoLinhaSerial::iniciar() {
     leitor_ = std::make_unique<SimLinePty>(QStringLiteral("COM2"));
     balanca_ = std::make_unique<SimLinePty>(QStringLiteral("COM3"));
     iniciarImpressora();
+    prepararTurno(conexao_, 1);
     carregarCaixas();
     quadros_.start();
 }

@@ -228,6 +228,22 @@ TEST(EsteiraCli, HeadlessDemoHandlesItsBoxesAndPrintsTheSummary) {
     }
 }
 
+// The demo's station parameters belong to its own workstations: on a machine whose name the demo
+// plant does not know, the demo runs as ESTEIRA-DEMO and says so.
+TEST(EsteiraCli, TheDemoRunsAsItsOwnWorkstationWhateverTheMachineIsCalled) {
+    TempDir tmp;
+    const QByteArray antes = qgetenv("ClientName");
+    qputenv("ClientName", "ESTACAO01");
+    const Outcome r = esteira({"demo", "--headless", "--boxes", "2", "--db", tmp.path("demo.db")});
+    if (antes.isNull())
+        qunsetenv("ClientName");
+    else
+        qputenv("ClientName", antes);
+    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("the demo runs as workstation ESTEIRA-DEMO, not ESTACAO01")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.trimmed().split('\n').last().startsWith(R"({"boxes":2,"good":2,)")) << r.out.toStdString();
+}
+
 // A reading that a simulator's fault swallows comes round again, so every box the line sent
 // leaves a journal row naming its pre-label; the readings log says what was sent, re-reads
 // included, and the summary counts them.

@@ -1,0 +1,55 @@
+// A demo line holds a shift: it gets unused pre-labels of its own products up to the shift's
+// boxes, and its open plans cover that many boxes of the heaviest weight, so a long demo or soak
+// tests the line rather than orders that are full.
+#include <gtest/gtest.h>
+
+#include "esteira/DemoTurno.h"
+#include "support/PlantFixture.h"
+
+namespace {
+
+class DemoTurnoTest : public PlantFixture {
+protected:
+    DemoTurnoTest() : PlantFixture(Plant::Demo) {}
+
+    int livres(int linha) {
+        return static_cast<int>(one("select count(*) from korva_pcp.pre_etiqueta pe "
+                                    " where pe.id_linha_producao = :l and pe.peso_liquido is null "
+                                    "   and not exists (select 1 from korva_pcp.producao_automatica pa "
+                                    "                    where pa.id_pre_etiqueta = pe.id_pre_etiqueta)",
+                                    {{"l", linha}})
+                                    .toInt());
+    }
+};
+
+TEST_F(DemoTurnoTest, EachLineGetsAShiftOfPreLabelsAndPlans) {
+    constexpr int kCaixas = esteira::kCaixasDeUmTurno;
+    for (int linha = 1; linha <= 4; ++linha) {
+        SCOPED_TRACE(linha);
+        const int antes = livres(linha);
+        ASSERT_LT(antes, kCaixas) << "the demo plant already holds a shift; the test shows nothing";
+        EXPECT_EQ(esteira::prepararTurno(*connection, linha), kCaixas - antes);
+        EXPECT_EQ(livres(linha), kCaixas);
+        EXPECT_EQ(esteira::prepararTurno(*connection, linha), 0) << "a second start adds nothing";
+
+        // The new pre-labels are of the line's own products, with the reader's 7-digit code.
+        EXPECT_EQ(one("select count(*) from korva_pcp.pre_etiqueta pe where pe.id_linha_producao = :l "
+                      "   and (pe.id_alfa <> lpad(pe.id_pre_etiqueta, 7, '0') or pe.sequencial_produto not in "
+                      "        (select i.sequencial_produto from korva_pcp.item_tabela_pcp i "
+                      "           join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp "
+                      "          where t.id_linha_producao = :l))",
+                      {{"l", linha}})
+                      .toInt(),
+                  0);
+        // Every open item of the line takes a shift of 30 kg boxes.
+        EXPECT_EQ(one("select count(*) from korva_pcp.item_tabela_pcp i "
+                      "  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp "
+                      " where t.id_linha_producao = :l and i.situacao = 'A' "
+                      "   and i.quantidade_produzir < case i.tipo_unidade_medida when 'U' then :n else :n * 30 end",
+                      {{"l", linha}, {"n", kCaixas}})
+                      .toInt(),
+                  0);
+    }
+}
+
+}  // namespace
