@@ -215,3 +215,21 @@ TEST(SqliteDriver, DateFunctionsReadBackAsDateTimesInExpressions) {
     EXPECT_DOUBLE_EQ(rs.rows[0][1].toDouble(), platform::DateTime::now().datePart().days());
     EXPECT_EQ(rs.columns[5].type, DataType::Float);
 }
+
+// Each statement text is translated once per connection; a schema change that turns a column
+// into a date makes the same text mean date arithmetic from then on.
+TEST(SqliteDriver, AKeptTranslationFollowsAChangeOfAColumnsType) {
+    SqlFixture f;
+    auto c = f.open();
+    const QString soma = "select v + 1 x from korva_pcp.tipos";
+    run(*c, "create table korva_pcp.tipos (v number)");
+    run(*c, "insert into korva_pcp.tipos (v) values (41)");
+    EXPECT_EQ(run(*c, soma).rows.at(0).at(0).toInt(), 42);
+    run(*c, "drop table korva_pcp.tipos");
+    run(*c, "create table korva_pcp.tipos (v date)");
+    run(*c, "insert into korva_pcp.tipos (v) values (:d)", {{"d", platform::DateTime::fromCalendar(2026, 12, 15, 10, 30)}});
+    const auto rs = run(*c, soma);
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.rows[0][0].type(), DataType::DateTime);
+    EXPECT_DOUBLE_EQ(rs.rows[0][0].toDateTime().days(), platform::DateTime::fromCalendar(2026, 12, 16, 10, 30).days());
+}

@@ -128,11 +128,11 @@ void SqliteDriver::refuseShadowedVariables(const QString& text, const BlockFrame
 
 ResultSet SqliteDriver::runWithVariables(const QString& text, const std::vector<Param>& params,
                                          const BlockFrame& frame) {
-    if (frame.variables.empty()) return runTranslated(text, params);
+    if (frame.variables.empty()) return runTranslated(text, *analises_.traducao(text, dialect_), params);
     refuseShadowedVariables(text, frame);
     std::vector<Param> all = params;
     const QString sql = withVariables(text, frame, all);
-    return runTranslated(sql, all);
+    return runTranslated(sql, *analises_.traducao(sql, dialect_), all);
 }
 
 Value SqliteDriver::evaluate(const QString& expression, const std::vector<Param>& params, const BlockFrame& frame) {

@@ -27,9 +27,9 @@ void SqliteCursor::fetch(size_t n, std::vector<std::vector<Value>>& out) {
 }
 
 std::unique_ptr<DriverCursor> SqliteDriver::openCursor(const QString& statement, const std::vector<Param>& params) {
-    if (oracle::parseBlock(statement))
-        throw Error(QStringLiteral("Um bloco anônimo não pode ser lido por cursor."), statement);
-    const oracle::Translation t = oracle::translate(statement, dialect_);
+    const std::shared_ptr<const Analise> a = analises_.de(statement, dialect_);
+    if (a->bloco) throw Error(QStringLiteral("Um bloco anônimo não pode ser lido por cursor."), statement);
+    const oracle::Translation& t = a->traducao;
     // Nothing to step through, or a statement that writes (a sequence drawn, a schema change,
     // any other change): run it the usual way, so its transaction and side effects stay as
     // execute gives them.

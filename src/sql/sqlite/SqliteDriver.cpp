@@ -95,6 +95,7 @@ void SqliteDriver::attachSchemas() {
 }
 
 void SqliteDriver::learnColumnTypes() {
+    analises_.esquecer();
     dialect_.dateColumns.clear();
     dialect_.otherColumns.clear();
     const ResultSet schemas = SqliteStatement(db_, "SELECT name FROM pragma_database_list").run({}, {});
@@ -156,12 +157,14 @@ void SqliteDriver::rollback() {
 }
 
 ResultSet SqliteDriver::execute(const QString& statement, const std::vector<Param>& params) {
-    if (auto block = oracle::parseBlock(statement)) return runBlock(*block, params);
-    return runTranslated(statement, params);
+    // Held here: a schema change in the statement drops the cache while it runs.
+    const std::shared_ptr<const Analise> a = analises_.de(statement, dialect_);
+    if (a->bloco) return runBlock(*a->bloco, params);
+    return runTranslated(statement, a->traducao, params);
 }
 
-ResultSet SqliteDriver::runTranslated(const QString& statement, const std::vector<Param>& params) {
-    const oracle::Translation t = oracle::translate(statement, dialect_);
+ResultSet SqliteDriver::runTranslated(const QString& statement, const oracle::Translation& t,
+                                      const std::vector<Param>& params) {
     if (t.noOp) return {};
     SqliteStatement st(db_, t.sql, statement);
     const bool wrap = t.drawsSequence && !inTransaction();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "sql/Driver.h"
+#include "sql/sqlite/Analises.h"
 #include "sql/sqlite/OracleDialect.h"
 #include "sql/sqlite/OracleFunctions.h"
 
@@ -40,7 +41,7 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    ResultSet runTranslated(const QString& statement, const std::vector<Param>& params);
+    ResultSet runTranslated(const QString& statement, const oracle::Translation& t, const std::vector<Param>& params);
     ResultSet runBlock(const oracle::AnonymousBlock& block, const std::vector<Param>& params);
     void runSteps(const std::vector<oracle::BlockStep>& steps, const std::vector<Param>& params, BlockFrame& frame);
     ResultSet runWithVariables(const QString& text, const std::vector<Param>& params, const BlockFrame& frame);
@@ -55,6 +56,7 @@ private:
     sqlite3* db_ = nullptr;
     oracle::SessionState session_;
     oracle::DialectOptions dialect_;
+    Analises analises_;  // translations under dialect_
     int depth_ = 0;  // open transactions started through begin()
 };
 
