@@ -88,10 +88,8 @@ void PacoteAoCiclo(benchmark::State& state) {
 }
 BENCHMARK(PacoteAoCiclo)->Iterations(2000);
 
-// The window's list of the day's boxes reloaded with 50,000 journal rows for the day: the
-// statement and the list model taking its rows.
-void ListaDoDia(benchmark::State& state) {
-    Planta planta;
+// A day of 50,000 journal rows on line 1, the newest last, as the window's list reads it.
+void encherDia(Planta& planta) {
     planta.conexao->execute(
         "insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
         "data_criacao, mensagem_erro) "
@@ -100,20 +98,56 @@ void ListaDoDia(benchmark::State& state) {
         "julianday('now', 'localtime') - 2415018.5 - 0.1 + i / 1000000.0, "
         "case when i % 7 = 0 then 'ERROR_0005: ...' else 'Gerado Lote Entrada' end from n",
         {});
-    sql::Query mainTable;
-    mainTable.setSql(station::textoSql("main_table"));
+}
+
+std::vector<sql::Param> parametrosDoDia() {
+    return {{"data_criacao", platform::DateTime::now().datePart()}, {"id_linha_producao", 1}};
+}
+
+// The window's list of a day of 50,000 journal rows up to its first screenful: the statement
+// opened and the first batch in the list model; the rest is read as the grid scrolls.
+void ListaDoDia(benchmark::State& state) {
+    Planta planta;
+    encherDia(planta);
+    const QString texto = station::textoSql("main_table");
     station::ListaCaixas lista;
     for (auto _ : state) {
-        mainTable.close();
-        mainTable.setParam("data_criacao", platform::DateTime::now().datePart());
-        mainTable.setParam("id_linha_producao", 1);
-        mainTable.open();
-        lista.carregar(mainTable);
+        lista.carregar(planta.conexao->openCursor(texto, parametrosDoDia()));
         benchmark::DoNotOptimize(lista.rowCount());
     }
     state.counters["rows"] = lista.rowCount();
 }
 BENCHMARK(ListaDoDia)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The list after a box with all 50,000 rows of the day held: one new journal row, read and put
+// on top.
+void ListaAposCaixa(benchmark::State& state) {
+    Planta planta;
+    encherDia(planta);
+    station::ListaCaixas lista;
+    lista.carregar(planta.conexao->openCursor(station::textoSql("main_table"), parametrosDoDia()));
+    while (!lista.todasLidas()) lista.fetchMore({});
+    sql::Query novas;
+    novas.setSql(station::textoSql("main_table_desde"));
+    for (const auto& p : parametrosDoDia()) novas.setParam(p.name, p.value);
+    int id = 50000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++id;
+        planta.conexao->execute(
+            "insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+            "id_pre_etiqueta, data_criacao, mensagem_erro) "
+            "values (:id, 1, null, julianday('now', 'localtime') - 2415018.5, 'ERROR_0010: ...')",
+            {{"id", id}});
+        state.ResumeTiming();
+        novas.close();
+        novas.setParam("id_producao_automatica", *lista.desdeId());
+        novas.open();
+        lista.acrescentar(novas.result());
+    }
+    state.counters["rows"] = lista.rowCount();
+}
+BENCHMARK(ListaAposCaixa)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // A started reader thread with no box in front of its reader, for two seconds.
 void EstacaoOciosa(benchmark::State& state) {

@@ -1,6 +1,12 @@
 #include "station/ListaCaixas.h"
 
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+
+#include "platform/Exceptions.h"
 #include "platform/PictureMask.h"
+#include "sql/Error.h"
 #include "sql/Query.h"
 #include "station/ErroCaixa.h"
 
@@ -34,23 +40,154 @@ const std::vector<ListaCaixas::Coluna>& ListaCaixas::colunas() {
 
 ListaCaixas::ListaCaixas(QObject* parent) : QAbstractTableModel(parent) {}
 
+void ListaCaixas::definirColunas(const std::vector<sql::Column>& campos) {
+    campos_ = campos;
+    const auto indice = [&](const QString& nome) {
+        for (size_t i = 0; i < campos_.size(); ++i)
+            if (campos_[i].name.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    indices_.assign(colunas().size(), -1);
+    for (size_t c = 0; c < colunas().size(); ++c) indices_[c] = indice(colunas()[c].campo);
+    indiceMensagem_ = indice(QStringLiteral("mensagem"));
+    // The statements order by their first column, the record id.
+    indiceId_ = std::max(indice(QStringLiteral("id_producao_automatica")), 0);
+}
+
 void ListaCaixas::carregar(const sql::Query& q) {
     beginResetModel();
     linhas_.clear();
+    cursor_.reset();
+    campos_.clear();
     indices_.assign(colunas().size(), -1);
     indiceMensagem_ = -1;
+    desde_.reset();
     if (q.isOpen()) {
-        const auto& cols = q.columns();
-        const auto indice = [&](const QString& nome) {
-            for (size_t i = 0; i < cols.size(); ++i)
-                if (cols[i].name.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-            return -1;
-        };
-        for (size_t c = 0; c < colunas().size(); ++c) indices_[c] = indice(colunas()[c].campo);
-        indiceMensagem_ = indice(QStringLiteral("mensagem"));
-        linhas_ = q.result().rows;
+        definirColunas(q.columns());
+        linhas_.assign(q.result().rows.begin(), q.result().rows.end());
+        desde_ = linhas_.empty() ? 0.0 : idDa(linhas_.front());
     }
     endResetModel();
+}
+
+void ListaCaixas::carregar(std::unique_ptr<sql::Cursor> cursor) {
+    beginResetModel();
+    linhas_.clear();
+    campos_.clear();
+    indices_.assign(colunas().size(), -1);
+    indiceMensagem_ = -1;
+    desde_.reset();
+    cursor_ = std::move(cursor);
+    if (cursor_) definirColunas(cursor_->columns());
+    endResetModel();
+    if (!cursor_) return;
+    try {
+        lerLote();
+    } catch (...) {
+        // A list whose first rows failed is no day's list: the next box reloads it whole.
+        beginResetModel();
+        campos_.clear();
+        endResetModel();
+        throw;
+    }
+    desde_ = linhas_.empty() ? 0.0 : idDa(linhas_.front());
+}
+
+void ListaCaixas::lerLote() {
+    while (cursor_) {
+        std::vector<std::vector<sql::Value>> lidas;
+        try {
+            lidas = cursor_->fetch(kLote);
+        } catch (...) {
+            cursor_.reset();  // a broken read ends the list where it stands
+            throw;
+        }
+        // Done with the statement as soon as its rows are out: nothing stays pending on the session.
+        if (lidas.size() < static_cast<size_t>(kLote) || cursor_->atEnd()) cursor_.reset();
+        // Rows read after a box may already stand at the bottom: the cursor only adds older ones.
+        if (!linhas_.empty()) {
+            const double fundo = idDa(linhas_.back());
+            std::erase_if(lidas, [&](const std::vector<sql::Value>& l) { return idDa(l) >= fundo; });
+        }
+        if (lidas.empty()) continue;
+        const int primeira = rowCount();
+        beginInsertRows({}, primeira, primeira + static_cast<int>(lidas.size()) - 1);
+        for (auto& l : lidas) linhas_.push_back(std::move(l));
+        endInsertRows();
+        return;
+    }
+}
+
+void ListaCaixas::acrescentar(const sql::ResultSet& rs) {
+    if (!carregada()) throw sql::Error(QStringLiteral("A lista de caixas não foi carregada."));
+    // The same columns by name, in the list's order.
+    std::vector<size_t> origem;
+    for (const sql::Column& c : campos_) {
+        const auto it = std::find_if(rs.columns.begin(), rs.columns.end(),
+                                     [&](const sql::Column& r) { return r.name.compare(c.name, Qt::CaseInsensitive) == 0; });
+        if (it == rs.columns.end())
+            throw sql::Error(QStringLiteral("Coluna %1 ausente na atualização da lista de caixas.").arg(c.name));
+        origem.push_back(static_cast<size_t>(it - rs.columns.begin()));
+    }
+    const std::optional<double> topo = linhas_.empty() ? std::nullopt : std::optional(idDa(linhas_.front()));
+    std::vector<std::vector<sql::Value>> novasNoTopo;
+    std::optional<double> menorNova;
+    for (const auto& bruta : rs.rows) {
+        std::vector<sql::Value> linha;
+        linha.reserve(origem.size());
+        for (size_t i : origem) linha.push_back(i < bruta.size() ? bruta[i] : sql::Value());
+        const double id = idDa(linha);
+        if (!topo || id > *topo) {
+            menorNova = menorNova ? std::min(*menorNova, id) : id;
+            novasNoTopo.push_back(std::move(linha));
+            continue;
+        }
+        const size_t pos = posicaoDe(id);
+        if (pos < linhas_.size() && idDa(linhas_[pos]) == id) {
+            if (linhas_[pos] == linha) continue;
+            linhas_[pos] = std::move(linha);
+            const int r = static_cast<int>(pos);
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+            continue;
+        }
+        // Below every row held while the cursor still reads: it comes with the cursor's rows.
+        if (pos >= linhas_.size() && cursor_) continue;
+        // A row committed late by another session, between rows held.
+        menorNova = menorNova ? std::min(*menorNova, id) : id;
+        const int r = static_cast<int>(pos);
+        beginInsertRows({}, r, r);
+        linhas_.insert(linhas_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(linha));
+        endInsertRows();
+    }
+    if (!novasNoTopo.empty()) {
+        std::sort(novasNoTopo.begin(), novasNoTopo.end(),
+                  [&](const auto& a, const auto& b) { return idDa(a) > idDa(b); });
+        beginInsertRows({}, 0, static_cast<int>(novasNoTopo.size()) - 1);
+        linhas_.insert(linhas_.begin(), std::make_move_iterator(novasNoTopo.begin()),
+                       std::make_move_iterator(novasNoTopo.end()));
+        endInsertRows();
+    }
+    if (menorNova) desde_ = menorNova;
+}
+
+std::optional<double> ListaCaixas::desdeId() const { return desde_; }
+
+double ListaCaixas::idDa(const std::vector<sql::Value>& linha) const {
+    const size_t i = static_cast<size_t>(indiceId_);
+    return i < linha.size() ? linha[i].toDouble() : 0.0;
+}
+
+size_t ListaCaixas::posicaoDe(double id) const {
+    const auto it = std::partition_point(linhas_.begin(), linhas_.end(),
+                                         [&](const std::vector<sql::Value>& l) { return idDa(l) > id; });
+    return static_cast<size_t>(it - linhas_.begin());
+}
+
+bool ListaCaixas::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && cursor_; }
+
+void ListaCaixas::fetchMore(const QModelIndex& parent) {
+    // Called by the grid, outside any handler: a failed read goes to the error window.
+    if (!parent.isValid()) platform::guarded([this] { lerLote(); });
 }
 
 int ListaCaixas::rowCount(const QModelIndex& parent) const {
@@ -63,9 +200,8 @@ int ListaCaixas::columnCount(const QModelIndex& parent) const {
 
 sql::Value ListaCaixas::valor(int row, const QString& campo) const {
     if (row < 0 || row >= rowCount()) return {};
-    for (size_t c = 0; c < colunas().size(); ++c)
-        if (colunas()[c].campo.compare(campo, Qt::CaseInsensitive) == 0 && indices_[c] >= 0)
-            return linhas_[static_cast<size_t>(row)][static_cast<size_t>(indices_[c])];
+    for (size_t i = 0; i < campos_.size(); ++i)
+        if (campos_[i].name.compare(campo, Qt::CaseInsensitive) == 0) return linhas_[static_cast<size_t>(row)][i];
     return {};
 }
 
@@ -96,6 +232,21 @@ QVariant ListaCaixas::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags ListaCaixas::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void ManterPosicaoNaInsercao(QTableView* grade) {
+    // Row by row, the scroll bar's value is the first row shown.
+    grade->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QObject::connect(grade->model(), &QAbstractItemModel::rowsInserted, grade,
+                     [grade](const QModelIndex& pai, int primeira, int ultima) {
+                         QScrollBar* barra = grade->verticalScrollBar();
+                         const int topo = barra->value();
+                         if (pai.isValid() || topo == 0 || primeira > topo) return;
+                         const int novo = topo + ultima - primeira + 1;
+                         // The grid widens its range only at its next layout.
+                         if (barra->maximum() < novo) barra->setMaximum(novo);
+                         barra->setValue(novo);
+                     });
 }
 
 }  // namespace station

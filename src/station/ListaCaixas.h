@@ -1,12 +1,19 @@
 #pragma once
 // The operator's list of the day's boxes (MainTable): the grid's eleven columns, the three
 // weights in the plant's weight format and each row painted by the error code of its message.
+// A day's rows come from a cursor in batches as the grid asks for them, and after each box only
+// the newest rows are read again and put on top, so the grid keeps its place and selection.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "sql/Cursor.h"
 #include "sql/Driver.h"
+
+class QTableView;
 
 namespace sql {
 class Query;
@@ -32,25 +39,56 @@ public:
         bool peso;
     };
     static const std::vector<Coluna>& colunas();
+    static constexpr int kLote = 100;  // rows read from the cursor at a time: about one screenful
 
     explicit ListaCaixas(QObject* parent = nullptr);
 
-    // Takes the rows of an open MainTable; a closed query empties the list.
+    // Takes every row of an open MainTable; a closed query empties the list.
     void carregar(const sql::Query& mainTable);
+    // Takes the first batch of the cursor's rows now and the rest as the grid asks (fetchMore);
+    // null empties the list. Throws sql::Error.
+    void carregar(std::unique_ptr<sql::Cursor> cursor);
+    // The day's rows from desdeId() upward, newest first, read again after a box: rows the list
+    // holds take their new values, newer ones go on top. Throws sql::Error when the columns are
+    // not the list's.
+    void acrescentar(const sql::ResultSet& linhas);
+    // Where the next read after a box starts: the oldest of the rows the last read brought in
+    // (a box taken back after its label failed changes its own row, which came in then); the
+    // newest row held when none came in yet; none when nothing was ever loaded.
+    std::optional<double> desdeId() const;
+    bool carregada() const { return !campos_.empty(); }
+    // True once the cursor has handed out every row.
+    bool todasLidas() const { return !cursor_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
-    // The value of a column of a row, by field name.
+    // The value of a field of a row, by name (any column of the statement).
     sql::Value valor(int row, const QString& campo) const;
 
 private:
-    std::vector<int> indices_;  // per column: the query's field index, -1 when missing
+    void definirColunas(const std::vector<sql::Column>& campos);
+    void lerLote();
+    double idDa(const std::vector<sql::Value>& linha) const;
+    // Position of id in the list (newest first): the row holding it, or where it would go.
+    size_t posicaoDe(double id) const;
+
+    std::vector<sql::Column> campos_;  // the query's columns; empty until loaded
+    std::vector<int> indices_;         // per grid column: the query's field index, -1 when missing
     int indiceMensagem_ = -1;
-    std::vector<std::vector<sql::Value>> linhas_;
+    int indiceId_ = -1;
+    std::deque<std::vector<sql::Value>> linhas_;
+    std::unique_ptr<sql::Cursor> cursor_;  // null once every row is read
+    std::optional<double> desde_;
 };
+
+// Keeps the rows the operator looks at in view when rows are inserted above them; at the top of
+// the list the new rows show.
+void ManterPosicaoNaInsercao(QTableView* grade);
 
 }  // namespace station

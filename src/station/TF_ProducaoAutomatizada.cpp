@@ -27,6 +27,9 @@
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
+#include "sql/Connection.h"
+#include "sql/Cursor.h"
+#include "sql/Database.h"
 #include "sql/SqlText.h"
 #include "station/DespachoEtiqueta.h"
 #include "station/ExecucaoLeitura.h"
@@ -153,6 +156,7 @@ void TF_ProducaoAutomatizada::montarTela() {
     cxGrid1DBTableView1 = new QTableView(this);
     cxGrid1DBTableView1->setObjectName("cxGrid1DBTableView1");
     cxGrid1DBTableView1->setModel(lista_);
+    ManterPosicaoNaInsercao(cxGrid1DBTableView1);
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -218,9 +222,13 @@ void TF_ProducaoAutomatizada::montarTela() {
         platform::guarded([&] {
             if (i >= 0) Q_Empresa.locate(QStringLiteral("ID_LINHA_PRODUCAO"), DBLookupComboBox1->itemData(i).toInt());
             Q_EmpresaAfterScroll();
+            btnatualizarClick();
         });
     });
-    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] { AtualizarBotaoInicio(); });
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this] {
+        AtualizarBotaoInicio();
+        platform::guarded([this] { btnatualizarClick(); });
+    });
     connect(btnInicio, &QPushButton::clicked, this, [this] { platform::guarded([this] { btnInicioClick(); }); });
     connect(btnatualizar, &QPushButton::clicked, this, [this] { platform::guarded([this] { btnatualizarClick(); }); });
     connect(btnTabelaErros, &QPushButton::clicked, this,
@@ -378,7 +386,7 @@ std::unique_ptr<ContextoEstacao> TF_ProducaoAutomatizada::criarContexto() {
         });
     };
     c->mostrarStatus = [this](const QString& texto) { edtprogresso->setText(texto); };
-    c->atualizarLista = [this] { btnatualizarClick(); };
+    c->atualizarLista = [this] { platform::guarded([this] { atualizarListaAposCaixa(); }); };
     return c;
 }
 
@@ -502,20 +510,43 @@ void TF_ProducaoAutomatizada::aguardarThreads() {
     encerrando_.clear();
 }
 
+sql::Value TF_ProducaoAutomatizada::linhaDaLista() const {
+    const int i = DBLookupComboBox1->currentIndex();
+    return i < 0 ? sql::Value() : sql::Value(DBLookupComboBox1->itemData(i).toInt());
+}
+
 void TF_ProducaoAutomatizada::btnatualizarClick() {
     MainTable.close();
     const QDate dia = data();
     MainTable.setParam("data_criacao",
                        dia.isNull() ? sql::Value() : sql::Value(platform::DateTime::fromCalendar(dia.year(), dia.month(), dia.day())));
-    const int i = DBLookupComboBox1->currentIndex();
-    MainTable.setParam("id_linha_producao", i < 0 ? sql::Value() : sql::Value(DBLookupComboBox1->itemData(i).toInt()));
+    MainTable.setParam("id_linha_producao", linhaDaLista());
+    diaDaLista_ = dia;
+    linhaDaLista_ = linhaDaLista();
+    std::vector<sql::Param> params;
+    for (const QString& nome : MainTable.paramNames()) params.push_back({nome, MainTable.param(nome)});
     try {
-        MainTable.open();
+        // A day of many boxes shows its newest rows at once; the grid reads the rest as it scrolls.
+        lista_->carregar(sql::Database::byName(QStringLiteral("Data_Base")).connection()->openCursor(MainTable.sql(), params));
     } catch (...) {
-        lista_->carregar(MainTable);
+        lista_->carregar(nullptr);
         throw;
     }
-    lista_->carregar(MainTable);
+}
+
+void TF_ProducaoAutomatizada::atualizarListaAposCaixa() {
+    const std::optional<double> desde = lista_->desdeId();
+    if (!desde || !lista_->carregada() || diaDaLista_ != data() || linhaDaLista_ != linhaDaLista()) {
+        btnatualizarClick();
+        return;
+    }
+    sql::Query novas;
+    novas.setSql(textoSql(QStringLiteral("main_table_desde")));
+    novas.setParam("data_criacao", MainTable.param(QStringLiteral("data_criacao")));
+    novas.setParam("id_linha_producao", MainTable.param(QStringLiteral("id_linha_producao")));
+    novas.setParam("id_producao_automatica", *desde);
+    novas.open();
+    lista_->acrescentar(novas.result());
 }
 
 void TF_ProducaoAutomatizada::btnTabelaErrosClick() {

@@ -75,7 +75,11 @@ public:
     // 1: running, 0: stopped.
     void AlterarEstadoProcesso(int estado);
     void btnInicioClick();
+    // Reloads the whole day's list of the selected line and date.
     void btnatualizarClick();
+    // After a box: reads only the newest rows when the list holds the selected day and line;
+    // reloads it otherwise.
+    void atualizarListaAposCaixa();
     void btnTabelaErrosClick();
     void Q_EmpresaAfterScroll();
     // One error label job for a failed box, awaited; from a thread other than the main one.
@@ -129,6 +133,7 @@ private:
     bool ImpressaoErroDe(const ContextoEstacao& contexto, int qtd, const QString& numeroCaixa, double idioma,
                          double idLayout);
     void ExecutarDepoisThread(TThreadLeitura* thread);
+    sql::Value linhaDaLista() const;
     void aguardarThreads();
 
     QComboBox* DBLookupComboBox1 = nullptr;
@@ -143,6 +148,9 @@ private:
     QCheckBox* cbMonitorar = nullptr;
     QPlainTextEdit* mmMonitorar = nullptr;
     ListaCaixas* lista_ = nullptr;
+    // The day and line the list holds (valid after a load).
+    QDate diaDaLista_;
+    sql::Value linhaDaLista_;
     MonitorEstacao* monitor_ = nullptr;
 
     EstadoProcesso estado_ = EstadoProcesso::Parado;

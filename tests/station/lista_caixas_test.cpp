@@ -1,0 +1,249 @@
+// The window's list of the day's boxes on the demo plant: after a box it reads only the newest
+// rows and puts them on top, keeping the operator's place and selection; the day is read in
+// batches as the grid scrolls; the whole day is read again only when the operator asks for it.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <set>
+
+#include "labels/CancelarLoteEntrada.h"
+#include "station/ErroCaixa.h"
+#include "station/ListaCaixas.h"
+#include "station/SeparacaoLote.h"
+#include "station/TF_ProducaoAutomatizada.h"
+#include "station/TThreadLeitura.h"
+#include "support/FonteFixa.h"
+#include "support/PlantFixture.h"
+
+namespace station {
+namespace {
+
+constexpr int kLimiteMs = 10000;  // every wait for the window's queue
+
+QString leitura(qint64 produto, qint64 preEtiqueta) {
+    return QString::number(produto).rightJustified(9, '0') + QString::number(preEtiqueta).rightJustified(10, '0') +
+           "R1001%21000g";
+}
+
+class ListaCaixasTest : public PlantFixture {
+protected:
+    ListaCaixasTest() : PlantFixture(Plant::Demo) {}
+
+    void SetUp() override {
+        PlantFixture::SetUp();
+        clientName_ = qgetenv("ClientName");
+        qputenv("ClientName", "ESTEIRA-DEMO");
+        exec("update korva_pcp.parametro_balanca set porta_impressora_1 = :porta where estacao = 'ESTEIRA-DEMO'",
+             {{"porta", tmp.path("etiqueta.prn")}});
+        exec("update korva_pcp.linha_producao set imprime_etiqueta_erro = 0");
+    }
+    void TearDown() override {
+        if (janela && janela->executando()) {
+            janela->btnInicioClick();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() == nullptr; }, kLimiteMs));
+        }
+        janela.reset();
+        qputenv("ClientName", clientName_);
+    }
+
+    static double hoje() { return platform::DateTime::now().datePart().days(); }
+
+    // A journal row without pre-label, numbered by the station's sequence; its id.
+    double diario(const QString& mensagem, int linha = 1, double quando = hoje() + 0.1,
+                  const sql::Value& preEtiqueta = {}, const sql::Value& lote = {}) {
+        const double id = one("select korva_pcp.sq_producao_automatica.nextval from dual").toDouble();
+        exec("insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+             "id_pre_etiqueta, id_lote_entrada, data_criacao, mensagem_erro, origem_automatica) "
+             "values (:id, :linha, :pre, :lote, :quando, :mensagem, 1)",
+             {{"id", id}, {"linha", linha}, {"pre", preEtiqueta}, {"lote", lote}, {"quando", quando},
+              {"mensagem", mensagem}});
+        return id;
+    }
+    void diarios(int n) {
+        for (int i = 0; i < n; ++i) diario(QStringLiteral("ERROR_0010: caixa %1").arg(i));
+    }
+
+    TF_ProducaoAutomatizada& abrir(int linha = 1) {
+        janela = std::make_unique<TF_ProducaoAutomatizada>();
+        janela->show();
+        EXPECT_TRUE(janela->selecionarLinha(linha));
+        return *janela;
+    }
+    ListaCaixas& lista() { return *janela->listaCaixas(); }
+    QTableView& grade() { return *janela->findChild<QTableView*>(QStringLiteral("cxGrid1DBTableView1")); }
+    double id(int row) { return lista().valor(row, "id_producao_automatica").toDouble(); }
+    QString mensagem(int row) { return lista().valor(row, "mensagem").toString(); }
+    std::vector<double> ids() {
+        std::vector<double> v;
+        for (int r = 0; r < lista().rowCount(); ++r) v.push_back(id(r));
+        return v;
+    }
+    // The day's journal ids of line 1, newest first.
+    std::vector<double> idsDoDia() {
+        std::vector<double> v;
+        for (const auto& row : query("select id_producao_automatica from korva_pcp.producao_automatica "
+                                     "where id_linha_producao = 1 and data_criacao >= :d and data_criacao < :d + 1 "
+                                     "order by id_producao_automatica desc",
+                                     {{"d", hoje()}})
+                 .rows)
+            v.push_back(row[0].toDouble());
+        return v;
+    }
+
+    // Starts the station on a source that hands out the readings given to fonte.
+    void iniciar() {
+        janela->fabricaThread = [f = fonte](ContextoEstacao& j, QObject*) {
+            return std::make_unique<TThreadLeitura>(j, f, SeparacaoLote::sorteioComSemente(7));
+        };
+        janela->btnInicioClick();
+        ASSERT_TRUE(janela->executando());
+    }
+
+    std::shared_ptr<FonteFixa> fonte = std::make_shared<FonteFixa>();
+    std::unique_ptr<TF_ProducaoAutomatizada> janela;
+
+private:
+    QByteArray clientName_;
+};
+
+TEST_F(ListaCaixasTest, AfterABoxTheCyclePutsItsRowOnTopWithoutReloadingTheList) {
+    diarios(3);
+    abrir();
+    ASSERT_EQ(lista().rowCount(), 3);
+    iniciar();
+    QSignalSpy reset(&lista(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy inseridas(&lista(), &QAbstractItemModel::rowsInserted);
+    fonte->adicionar(leitura(10101, 100001));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista().rowCount() == 4; }, kLimiteMs))
+        << "the box's row did not reach the list";
+    EXPECT_EQ(mensagem(0), "Gerado Lote Entrada");
+    EXPECT_EQ(ids(), idsDoDia());
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(inseridas.count(), 1);
+    EXPECT_EQ(inseridas[0][1].toInt(), 0);
+    EXPECT_EQ(inseridas[0][2].toInt(), 0);
+}
+
+// Rows the operator scrolled to stay in view and the selected row stays selected; at the top of
+// the list the new rows show.
+TEST_F(ListaCaixasTest, NewRowsKeepTheOperatorsPlaceAndSelection) {
+    struct Caso {
+        const char* what;
+        int rolagem;
+    } casos[] = {{"scrolled down", 30}, {"at the top", 0}};
+    diarios(60);
+    abrir();
+    grade().resize(600, 300);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        janela->btnatualizarClick();
+        QCoreApplication::processEvents();
+        ASSERT_GT(grade().verticalScrollBar()->maximum(), 30) << "the grid shows every row";
+        grade().selectRow(40);
+        grade().verticalScrollBar()->setValue(c.rolagem);
+        ASSERT_EQ(grade().rowAt(0), c.rolagem);
+        const double selecionada = id(40);
+        const double primeiraVisivel = id(grade().rowAt(0));
+        const double novaA = diario("nova A"), novaB = diario("nova B");
+
+        janela->atualizarListaAposCaixa();
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(grade().selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(id(grade().selectionModel()->selectedRows()[0].row()), selecionada);
+        if (c.rolagem > 0) {
+            EXPECT_EQ(id(grade().rowAt(0)), primeiraVisivel);
+        } else {
+            EXPECT_EQ(id(grade().rowAt(0)), novaB);
+            EXPECT_EQ(id(1), novaA);
+        }
+    }
+}
+
+// A box whose label did not go out takes its box record back: its own row, already in the list,
+// loses the box, and the failure's row comes on top. Another station's row may have come in
+// between.
+TEST_F(ListaCaixasTest, ABoxTakenBackShowsWithoutItsBoxRecord) {
+    struct Caso {
+        const char* what;
+        bool outraEstacao;
+    } casos[] = {{"alone", false}, {"another station's row read with it", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        exec("delete from korva_pcp.producao_automatica");
+        exec("delete from korva_pcp.lote_entrada where id_lote_entrada = 9001");
+        exec("insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, peso, tara_total, quantidade) "
+             "values (9001, '0000000042', 20, 0.5, 3)");
+        abrir(c.outraEstacao ? 0 : 1);
+        diario("anterior");
+        janela->atualizarListaAposCaixa();
+        const double caixa = diario("Gerado Lote Entrada", 1, hoje() + 0.1, 100001, 9001);
+        if (c.outraEstacao) diario("outra estação", 2);
+        janela->atualizarListaAposCaixa();
+        const int linhaCaixa = c.outraEstacao ? 1 : 0;
+        ASSERT_EQ(id(linhaCaixa), caixa);
+        ASSERT_EQ(lista().valor(linhaCaixa, "numero_caixa").toString(), "0000000042");
+
+        labels::CancelarCaixaGravada(QStringLiteral("data_base"), 9001, QStringLiteral("Etiqueta não impressa"));
+        diario(kErro9992.texto(), 1, hoje() + 0.1, 100001, 9001);
+        janela->atualizarListaAposCaixa();
+
+        EXPECT_EQ(mensagem(0), kErro9992.texto());
+        ASSERT_EQ(id(linhaCaixa + 1), caixa);
+        EXPECT_TRUE(lista().valor(linhaCaixa + 1, "numero_caixa").isNull());
+        EXPECT_TRUE(lista().valor(linhaCaixa + 1, "qtd_pecas").isNull());
+    }
+}
+
+TEST_F(ListaCaixasTest, TheWholeDayIsReadAgainOnAtualizarAndOnAChangeOfLineOrDate) {
+    struct Caso {
+        const char* what;
+        std::function<void(TF_ProducaoAutomatizada&)> acao;
+        QStringList mensagens;
+    } casos[] = {
+        {"Atualizar", [](TF_ProducaoAutomatizada& j) { j.findChild<QPushButton*>("btnatualizar")->click(); },
+         {"hoje 1"}},
+        {"another line", [](TF_ProducaoAutomatizada& j) { j.selecionarLinha(2); }, {"hoje 2"}},
+        {"another day",
+         [](TF_ProducaoAutomatizada& j) { j.definirData(platform::DateTime(hoje() - 1).date()); },
+         {"ontem 1"}},
+    };
+    diario("ontem 1", 1, hoje() - 0.5);
+    diario("hoje 1");
+    diario("hoje 2", 2);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        abrir();
+        QSignalSpy reset(&lista(), &QAbstractItemModel::modelAboutToBeReset);
+        c.acao(*janela);
+        EXPECT_EQ(reset.count(), 1);
+        QStringList m;
+        for (int r = 0; r < lista().rowCount(); ++r) m << mensagem(r);
+        EXPECT_EQ(m, c.mensagens);
+    }
+}
+
+// A day of more rows than one batch shows the first batch; the grid's fetches bring the rest, and
+// rows that came in after a box meanwhile are neither lost nor doubled.
+TEST_F(ListaCaixasTest, ADayIsReadInBatchesAndNewRowsBetweenThemAreKeptOnce) {
+    diarios(2 * ListaCaixas::kLote + 50);
+    abrir();
+    ASSERT_EQ(lista().rowCount(), ListaCaixas::kLote);
+    ASSERT_TRUE(lista().canFetchMore({}));
+    diarios(3);
+    janela->atualizarListaAposCaixa();
+    EXPECT_EQ(lista().rowCount(), ListaCaixas::kLote + 3);
+    lista().fetchMore({});
+    diarios(2);
+    janela->atualizarListaAposCaixa();
+    for (int i = 0; i < 10 && lista().canFetchMore({}); ++i) lista().fetchMore({});
+    EXPECT_FALSE(lista().canFetchMore({}));
+    EXPECT_EQ(ids(), idsDoDia());
+}
+
+}  // namespace
+}  // namespace station
