@@ -5,7 +5,30 @@
 #include "sql/Error.h"
 #include "sql/Tokenizer.h"
 
+#include <QHash>
+#include <mutex>
+
 namespace sql {
+namespace {
+
+// The program's statement texts are few and come back box after box: each is read for its
+// parameters once per process.
+QStringList nomesGuardados(const QString& text) {
+    constexpr qsizetype kLimite = 2000;
+    static std::mutex trava;
+    static QHash<QString, QStringList> nomes;
+    {
+        std::lock_guard lock(trava);
+        if (const auto it = nomes.constFind(text); it != nomes.cend()) return it.value();
+    }
+    QStringList lidos = parameterNames(text);
+    std::lock_guard lock(trava);
+    if (nomes.size() >= kLimite) nomes.clear();
+    nomes.insert(text, lidos);
+    return lidos;
+}
+
+}  // namespace
 
 Query::Query(const QString& databaseName) : databaseName_(databaseName) {}
 Query::Query(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
@@ -18,15 +41,20 @@ std::shared_ptr<Connection> Query::connection() const {
 void Query::setSql(const QString& text) {
     close();
     sql_ = text;
+    nomes_.reset();
 }
 
 void Query::addSql(const QString& line) {
     close();
     if (!sql_.isEmpty() && !sql_.endsWith('\n')) sql_ += '\n';
     sql_ += line;
+    nomes_.reset();
 }
 
-QStringList Query::paramNames() const { return parameterNames(sql_); }
+QStringList Query::paramNames() const {
+    if (!nomes_) nomes_ = nomesGuardados(sql_);
+    return *nomes_;
+}
 
 void Query::setParam(const QString& name, const Value& value) { params_[name.toUpper()] = value; }
 

@@ -73,6 +73,7 @@ private:
     QString databaseName_;
     std::shared_ptr<Connection> connection_;
     QString sql_;
+    mutable std::optional<QStringList> nomes_;  // paramNames of sql_, read once
     std::map<QString, Value> params_;  // key: upper-case name
     ResultSet result_;
     size_t row_ = 0;

@@ -233,3 +233,32 @@ TEST(SqliteDriver, AKeptTranslationFollowsAChangeOfAColumnsType) {
     EXPECT_EQ(rs.rows[0][0].type(), DataType::DateTime);
     EXPECT_DOUBLE_EQ(rs.rows[0][0].toDateTime().days(), platform::DateTime::fromCalendar(2026, 12, 16, 10, 30).days());
 }
+
+// Statements are kept prepared between runs: each run takes its own values, and a table that
+// another session rebuilt is read with its new columns.
+TEST(SqliteDriver, AKeptStatementTakesNewValuesAndFollowsAnotherSessionsTable) {
+    SqlFixture f;
+    auto c = f.open();
+    const QString eco = "select :v v from dual";
+    const std::vector<Value> valores{Value(7), Value(QStringLiteral("sete")), Value(), Value(2.5)};
+    for (const Value& v : valores) {
+        const auto rs = run(*c, eco, {{"v", v}});
+        ASSERT_EQ(rs.rows.size(), 1u);
+        EXPECT_EQ(rs.rows[0][0].isNull(), v.isNull());
+        EXPECT_EQ(rs.rows[0][0].toString(), v.toString());
+    }
+
+    const QString todos = "select * from korva_pcp.refeita";
+    run(*c, "create table korva_pcp.refeita (a number)");
+    run(*c, "insert into korva_pcp.refeita (a) values (1)");
+    ASSERT_EQ(run(*c, todos).columns.size(), 1u);
+    auto outra = f.open();
+    run(*outra, "drop table korva_pcp.refeita");
+    run(*outra, "create table korva_pcp.refeita (a number, b varchar2(10))");
+    run(*outra, "insert into korva_pcp.refeita (a, b) values (2, 'dois')");
+    const auto rs = run(*c, todos);
+    ASSERT_EQ(rs.columns.size(), 2u);
+    EXPECT_EQ(rs.columns[1].name, "B");
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.rows[0][1].toString(), "dois");
+}

@@ -380,7 +380,7 @@ CREATE TABLE lote_entrada (
 );
 CREATE INDEX lote_entrada_numero_caixa ON lote_entrada (numero_caixa);
 CREATE INDEX lote_entrada_item ON lote_entrada (id_item_tabela_pcp);
-CREATE INDEX lote_entrada_ordem ON lote_entrada (id_tabela_pcp, sequencial_produto);
+CREATE INDEX lote_entrada_ordem ON lote_entrada (id_tabela_pcp, sequencial_produto, id_item_tabela_pcp, quantidade);
 CREATE INDEX lote_entrada_rastreio ON lote_entrada (id_rastreio_origem);
 
 -- Boxes deleted while a label was being cancelled (pkg_lote_entrada.v_cancelando_impressao set),

@@ -94,7 +94,7 @@ CREATE TABLE pesagem_desossa (
     peso               NUMBER DEFAULT 0,
     data_pesagem       DATE
 );
-CREATE INDEX pesagem_desossa_ordem ON pesagem_desossa (id_ordem_producao);
+CREATE INDEX pesagem_desossa_ordem ON pesagem_desossa (id_ordem_producao, sequencial_produto);
 
 -- Raw material returned to stock from a production order.
 CREATE TABLE entrada_desossa_retorno (

@@ -62,6 +62,7 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
             hs = hooks();
         }
         for (auto& h : hs) h(db_, session_, dialect_);
+        preparados_ = std::make_unique<Preparados>(db_);
         learnColumnTypes();
         // From now on the engine waits a slice and the session's tries wait the rest (EsperaBanco),
         // so the session is free for other threads between slices.
@@ -78,7 +79,10 @@ SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
     }
 }
 
-SqliteDriver::~SqliteDriver() { sqlite3_close_v2(db_); }
+SqliteDriver::~SqliteDriver() {
+    preparados_.reset();  // finalised before the handle closes
+    sqlite3_close_v2(db_);
+}
 
 void SqliteDriver::attachSchemas() {
     ResultSet rs = SqliteStatement(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'esteira_attach'").run({}, {});
@@ -96,6 +100,7 @@ void SqliteDriver::attachSchemas() {
 
 void SqliteDriver::learnColumnTypes() {
     analises_.esquecer();
+    if (preparados_) preparados_->esquecer();
     dialect_.dateColumns.clear();
     dialect_.otherColumns.clear();
     const ResultSet schemas = SqliteStatement(db_, "SELECT name FROM pragma_database_list").run({}, {});
@@ -166,17 +171,20 @@ ResultSet SqliteDriver::execute(const QString& statement, const std::vector<Para
 ResultSet SqliteDriver::runTranslated(const QString& statement, const oracle::Translation& t,
                                       const std::vector<Param>& params) {
     if (t.noOp) return {};
-    SqliteStatement st(db_, t.sql, statement);
+    Preparados::Emprestado st = preparados_->tomar(t.sql, statement);
     const bool wrap = t.drawsSequence && !inTransaction();
     if (!wrap) {
-        ResultSet rs = st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
-        if (t.changesSchema) learnColumnTypes();
+        ResultSet rs = st->run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
+        if (t.changesSchema) {
+            st.descartar();
+            learnColumnTypes();
+        }
         return rs;
     }
     // A sequence is drawn by writing inside the statement: take the write lock first.
     execRaw("BEGIN IMMEDIATE");
     try {
-        ResultSet rs = st.run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
+        ResultSet rs = st->run(valuesInOrder(t.params, params, statement), t.quotedIdentifiers);
         execRaw("COMMIT");
         return rs;
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "sql/sqlite/Analises.h"
 #include "sql/sqlite/OracleDialect.h"
 #include "sql/sqlite/OracleFunctions.h"
+#include "sql/sqlite/Preparados.h"
 
 struct sqlite3;
 
@@ -57,6 +58,7 @@ private:
     oracle::SessionState session_;
     oracle::DialectOptions dialect_;
     Analises analises_;  // translations under dialect_
+    std::unique_ptr<Preparados> preparados_;  // statements of analises_, kept between runs
     int depth_ = 0;  // open transactions started through begin()
 };
 

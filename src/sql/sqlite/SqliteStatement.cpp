@@ -101,17 +101,22 @@ void SqliteStatement::fail() const {
     throw Error(message, original_);
 }
 
-std::vector<Column> SqliteStatement::bind(const std::vector<Value>& values, const QSet<QString>& quoted) {
+void SqliteStatement::bind(const std::vector<Value>& values) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     hasAhead_ = false;
     for (size_t i = 0; i < values.size(); ++i) bindValue(stmt_, static_cast<int>(i + 1), values[i]);
+}
 
+// Read after the first step: a kept statement whose tables another session changed is prepared
+// again inside that step, and only then shows its new columns.
+std::vector<Column> SqliteStatement::describe(const QSet<QString>& quoted) {
     std::vector<Column> columns;
     const int n = sqlite3_column_count(stmt_);
     declared_.assign(static_cast<size_t>(n), DataType::Null);
     // Expressions are named from the statement as written, not from the engine's rewrite of it.
-    const QStringList headings = n > 0 ? oracle::expressionHeadings(original_) : QStringList();
+    if (n > 0 && !headings_) headings_ = oracle::expressionHeadings(original_);
+    const QStringList headings = headings_.value_or(QStringList());
     const bool named = headings.size() == n;
     for (int i = 0; i < n; ++i) {
         Column c;
@@ -127,15 +132,18 @@ std::vector<Column> SqliteStatement::bind(const std::vector<Value>& values, cons
     return columns;
 }
 
-bool SqliteStatement::step(std::vector<Value>& row) {
+bool SqliteStatement::advance() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_DONE) return false;
     if (rc != SQLITE_ROW) fail();
+    return true;
+}
+
+void SqliteStatement::read(std::vector<Value>& row) const {
     const int n = static_cast<int>(declared_.size());
     row.clear();
     row.reserve(declared_.size());
     for (int i = 0; i < n; ++i) row.push_back(readColumn(stmt_, i, declared_[i]));
-    return true;
 }
 
 namespace {
@@ -158,17 +166,25 @@ void typeExpressions(std::vector<Column>& columns, const Rows& rows) {
 
 ResultSet SqliteStatement::run(const std::vector<Value>& values, const QSet<QString>& quoted) {
     ResultSet rs;
-    rs.columns = bind(values, quoted);
+    bind(values);
+    bool more = advance();
+    rs.columns = describe(quoted);
     std::vector<Value> row;
-    while (step(row)) rs.rows.push_back(std::move(row));
+    for (; more; more = advance()) {
+        read(row);
+        rs.rows.push_back(std::move(row));
+    }
     typeExpressions(rs.columns, rs.rows);
     if (!sqlite3_stmt_readonly(stmt_)) rs.rowsAffected = sqlite3_changes64(db_);
     return rs;
 }
 
 std::vector<Column> SqliteStatement::start(const std::vector<Value>& values, const QSet<QString>& quoted) {
-    std::vector<Column> columns = bind(values, quoted);
-    hasAhead_ = step(ahead_);
+    bind(values);
+    const bool some = advance();
+    std::vector<Column> columns = describe(quoted);
+    if (some) read(ahead_);
+    hasAhead_ = some;
     std::vector<std::vector<Value>> first;
     if (hasAhead_) first.push_back(ahead_);
     typeExpressions(columns, first);
@@ -181,7 +197,16 @@ bool SqliteStatement::next(std::vector<Value>& row) {
         row = std::move(ahead_);
         return true;
     }
-    return step(row);
+    if (!advance()) return false;
+    read(row);
+    return true;
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    hasAhead_ = false;
+    ahead_.clear();
 }
 
 bool SqliteStatement::readOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }

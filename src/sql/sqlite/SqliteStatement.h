@@ -3,6 +3,8 @@
 // way Oracle does (names upper-cased unless quoted, DATE columns as date-times).
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "sql/Driver.h"
@@ -28,10 +30,14 @@ public:
     std::vector<Column> start(const std::vector<Value>& values, const QSet<QString>& quoted);
     bool next(std::vector<Value>& row);
     bool readOnly() const;
+    // Ends a run early and lets go of the values, so the statement holds no read open.
+    void reset();
 
 private:
-    std::vector<Column> bind(const std::vector<Value>& values, const QSet<QString>& quoted);
-    bool step(std::vector<Value>& row);
+    void bind(const std::vector<Value>& values);
+    std::vector<Column> describe(const QSet<QString>& quoted);
+    bool advance();  // false at the end
+    void read(std::vector<Value>& row) const;
 
     [[noreturn]] void fail() const;
 
@@ -39,6 +45,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QString original_;
     std::vector<DataType> declared_;
+    std::optional<QStringList> headings_;  // the expressions' names, read once from original_
     std::vector<Value> ahead_;  // the row start read ahead, until next hands it out
     bool hasAhead_ = false;
 };
