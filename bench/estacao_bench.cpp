@@ -104,15 +104,27 @@ std::vector<sql::Param> parametrosDoDia() {
     return {{"data_criacao", platform::DateTime::now().datePart()}, {"id_linha_producao", 1}};
 }
 
+// The window's batches of the day: rows older than abaixoDe, newest first.
+station::ListaCaixas::LerLote lotesDoDia() {
+    return [](const sql::Value& abaixoDe) {
+        sql::Query pagina;
+        pagina.setSql(station::textoSql("main_table_pagina"));
+        for (const auto& p : parametrosDoDia()) pagina.setParam(p.name, p.value);
+        pagina.setParam("abaixo_de", abaixoDe);
+        pagina.setParam("linhas", station::ListaCaixas::kLote);
+        pagina.open();
+        return pagina.result();
+    };
+}
+
 // The window's list of a day of 50,000 journal rows up to its first screenful: the statement
-// opened and the first batch in the list model; the rest is read as the grid scrolls.
+// read and the first batch in the list model; the rest is read as the grid scrolls.
 void ListaDoDia(benchmark::State& state) {
     Planta planta;
     encherDia(planta);
-    const QString texto = station::textoSql("main_table");
     station::ListaCaixas lista;
     for (auto _ : state) {
-        lista.carregar(planta.conexao->openCursor(texto, parametrosDoDia()));
+        lista.carregar(lotesDoDia());
         benchmark::DoNotOptimize(lista.rowCount());
     }
     state.counters["rows"] = lista.rowCount();
@@ -125,7 +137,7 @@ void ListaAposCaixa(benchmark::State& state) {
     Planta planta;
     encherDia(planta);
     station::ListaCaixas lista;
-    lista.carregar(planta.conexao->openCursor(station::textoSql("main_table"), parametrosDoDia()));
+    lista.carregar(lotesDoDia());
     while (!lista.todasLidas()) lista.fetchMore({});
     sql::Query novas;
     novas.setSql(station::textoSql("main_table_desde"));

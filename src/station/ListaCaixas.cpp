@@ -57,7 +57,7 @@ void ListaCaixas::definirColunas(const std::vector<sql::Column>& campos) {
 void ListaCaixas::carregar(const sql::Query& q) {
     beginResetModel();
     linhas_.clear();
-    cursor_.reset();
+    lerLote_ = nullptr;
     campos_.clear();
     indices_.assign(colunas().size(), -1);
     indiceMensagem_ = -1;
@@ -70,52 +70,39 @@ void ListaCaixas::carregar(const sql::Query& q) {
     endResetModel();
 }
 
-void ListaCaixas::carregar(std::unique_ptr<sql::Cursor> cursor) {
+void ListaCaixas::carregar(LerLote lerLote) {
     beginResetModel();
     linhas_.clear();
     campos_.clear();
     indices_.assign(colunas().size(), -1);
     indiceMensagem_ = -1;
     desde_.reset();
-    cursor_ = std::move(cursor);
-    if (cursor_) definirColunas(cursor_->columns());
+    lerLote_ = std::move(lerLote);
     endResetModel();
-    if (!cursor_) return;
+    if (!lerLote_) return;
     try {
-        lerLote();
+        lerProximoLote();
     } catch (...) {
         // A list whose first rows failed is no day's list: the next box reloads it whole.
         beginResetModel();
         campos_.clear();
+        lerLote_ = nullptr;
         endResetModel();
         throw;
     }
     desde_ = linhas_.empty() ? 0.0 : idDa(linhas_.front());
 }
 
-void ListaCaixas::lerLote() {
-    while (cursor_) {
-        std::vector<std::vector<sql::Value>> lidas;
-        try {
-            lidas = cursor_->fetch(kLote);
-        } catch (...) {
-            cursor_.reset();  // a broken read ends the list where it stands
-            throw;
-        }
-        // Done with the statement as soon as its rows are out: nothing stays pending on the session.
-        if (lidas.size() < static_cast<size_t>(kLote) || cursor_->atEnd()) cursor_.reset();
-        // Rows read after a box may already stand at the bottom: the cursor only adds older ones.
-        if (!linhas_.empty()) {
-            const double fundo = idDa(linhas_.back());
-            std::erase_if(lidas, [&](const std::vector<sql::Value>& l) { return idDa(l) >= fundo; });
-        }
-        if (lidas.empty()) continue;
-        const int primeira = rowCount();
-        beginInsertRows({}, primeira, primeira + static_cast<int>(lidas.size()) - 1);
-        for (auto& l : lidas) linhas_.push_back(std::move(l));
-        endInsertRows();
-        return;
-    }
+void ListaCaixas::lerProximoLote() {
+    if (!lerLote_) return;
+    const sql::ResultSet lidas = lerLote_(linhas_.empty() ? sql::Value() : sql::Value(idDa(linhas_.back())));
+    if (campos_.empty()) definirColunas(lidas.columns);
+    if (lidas.rows.size() < static_cast<size_t>(kLote)) lerLote_ = nullptr;
+    if (lidas.rows.empty()) return;
+    const int primeira = rowCount();
+    beginInsertRows({}, primeira, primeira + static_cast<int>(lidas.rows.size()) - 1);
+    for (const auto& l : lidas.rows) linhas_.push_back(l);
+    endInsertRows();
 }
 
 void ListaCaixas::acrescentar(const sql::ResultSet& rs) {
@@ -150,8 +137,8 @@ void ListaCaixas::acrescentar(const sql::ResultSet& rs) {
             emit dataChanged(index(r, 0), index(r, columnCount() - 1));
             continue;
         }
-        // Below every row held while the cursor still reads: it comes with the cursor's rows.
-        if (pos >= linhas_.size() && cursor_) continue;
+        // Below every row held while older ones are still to be read: it comes with them.
+        if (pos >= linhas_.size() && lerLote_) continue;
         // A row committed late by another session, between rows held.
         menorNova = menorNova ? std::min(*menorNova, id) : id;
         const int r = static_cast<int>(pos);
@@ -183,11 +170,11 @@ size_t ListaCaixas::posicaoDe(double id) const {
     return static_cast<size_t>(it - linhas_.begin());
 }
 
-bool ListaCaixas::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && cursor_; }
+bool ListaCaixas::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && lerLote_; }
 
 void ListaCaixas::fetchMore(const QModelIndex& parent) {
     // Called by the grid, outside any handler: a failed read goes to the error window.
-    if (!parent.isValid()) platform::guarded([this] { lerLote(); });
+    if (!parent.isValid()) platform::guarded([this] { lerProximoLote(); });
 }
 
 int ListaCaixas::rowCount(const QModelIndex& parent) const {

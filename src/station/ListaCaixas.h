@@ -1,16 +1,16 @@
 #pragma once
 // The operator's list of the day's boxes (MainTable): the grid's eleven columns, the three
 // weights in the plant's weight format and each row painted by the error code of its message.
-// A day's rows come from a cursor in batches as the grid asks for them, and after each box only
-// the newest rows are read again and put on top, so the grid keeps its place and selection.
+// A day's rows come in batches as the grid asks for them, each batch a short statement of the rows
+// older than the last one held (nothing stays open on the session), and after each box only the
+// newest rows are read again and put on top, so the grid keeps its place and selection.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <deque>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include "sql/Cursor.h"
 #include "sql/Driver.h"
 
 class QTableView;
@@ -39,15 +39,18 @@ public:
         bool peso;
     };
     static const std::vector<Coluna>& colunas();
-    static constexpr int kLote = 100;  // rows read from the cursor at a time: about one screenful
+    static constexpr int kLote = 100;  // rows read at a time: a few screenfuls
+    // Reads up to kLote of the day's rows older than the record id abaixoDe (the newest when it
+    // is null), newest first. Throws sql::Error.
+    using LerLote = std::function<sql::ResultSet(const sql::Value& abaixoDe)>;
 
     explicit ListaCaixas(QObject* parent = nullptr);
 
     // Takes every row of an open MainTable; a closed query empties the list.
     void carregar(const sql::Query& mainTable);
-    // Takes the first batch of the cursor's rows now and the rest as the grid asks (fetchMore);
-    // null empties the list. Throws sql::Error.
-    void carregar(std::unique_ptr<sql::Cursor> cursor);
+    // Takes the first batch now and the rest as the grid asks (fetchMore); an empty function
+    // empties the list. Throws sql::Error.
+    void carregar(LerLote lerLote);
     // The day's rows from desdeId() upward, newest first, read again after a box: rows the list
     // holds take their new values, newer ones go on top. Throws sql::Error when the columns are
     // not the list's.
@@ -57,8 +60,8 @@ public:
     // newest row held when none came in yet; none when nothing was ever loaded.
     std::optional<double> desdeId() const;
     bool carregada() const { return !campos_.empty(); }
-    // True once the cursor has handed out every row.
-    bool todasLidas() const { return !cursor_; }
+    // True once every row of the day is held.
+    bool todasLidas() const { return !lerLote_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,7 +76,7 @@ public:
 
 private:
     void definirColunas(const std::vector<sql::Column>& campos);
-    void lerLote();
+    void lerProximoLote();
     double idDa(const std::vector<sql::Value>& linha) const;
     // Position of id in the list (newest first): the row holding it, or where it would go.
     size_t posicaoDe(double id) const;
@@ -83,7 +86,7 @@ private:
     int indiceMensagem_ = -1;
     int indiceId_ = -1;
     std::deque<std::vector<sql::Value>> linhas_;
-    std::unique_ptr<sql::Cursor> cursor_;  // null once every row is read
+    LerLote lerLote_;  // empty once every row is read
     std::optional<double> desde_;
 };
 

@@ -27,9 +27,6 @@
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
-#include "sql/Connection.h"
-#include "sql/Cursor.h"
-#include "sql/Database.h"
 #include "sql/SqlText.h"
 #include "station/DespachoEtiqueta.h"
 #include "station/ExecucaoLeitura.h"
@@ -523,13 +520,23 @@ void TF_ProducaoAutomatizada::btnatualizarClick() {
     MainTable.setParam("id_linha_producao", linhaDaLista());
     diaDaLista_ = dia;
     linhaDaLista_ = linhaDaLista();
-    std::vector<sql::Param> params;
-    for (const QString& nome : MainTable.paramNames()) params.push_back({nome, MainTable.param(nome)});
+    const sql::Value diaDaConsulta = MainTable.param(QStringLiteral("data_criacao"));
+    const sql::Value linhaDaConsulta = MainTable.param(QStringLiteral("id_linha_producao"));
+    // A day of many boxes shows its newest rows at once; the grid reads older ones as it scrolls.
+    auto lerLote = [diaDaConsulta, linhaDaConsulta](const sql::Value& abaixoDe) {
+        sql::Query pagina;
+        pagina.setSql(textoSql(QStringLiteral("main_table_pagina")));
+        pagina.setParam("data_criacao", diaDaConsulta);
+        pagina.setParam("id_linha_producao", linhaDaConsulta);
+        pagina.setParam("abaixo_de", abaixoDe);
+        pagina.setParam("linhas", ListaCaixas::kLote);
+        pagina.open();
+        return pagina.result();
+    };
     try {
-        // A day of many boxes shows its newest rows at once; the grid reads the rest as it scrolls.
-        lista_->carregar(sql::Database::byName(QStringLiteral("Data_Base")).connection()->openCursor(MainTable.sql(), params));
+        lista_->carregar(lerLote);
     } catch (...) {
-        lista_->carregar(nullptr);
+        lista_->carregar(ListaCaixas::LerLote());
         throw;
     }
 }

@@ -245,5 +245,19 @@ TEST_F(ListaCaixasTest, ADayIsReadInBatchesAndNewRowsBetweenThemAreKeptOnce) {
     EXPECT_EQ(ids(), idsDoDia());
 }
 
+// The rows the grid has not asked for yet keep no read open on the station's session: another
+// program's write meanwhile must not leave the station's own writes waiting.
+TEST_F(ListaCaixasTest, RowsNotYetShownHoldNoReadOnTheSession) {
+    diarios(2 * ListaCaixas::kLote + 50);
+    abrir();
+    ASSERT_TRUE(lista().canFetchMore({}));
+    const QByteArray limite = qgetenv("ESTEIRA_BUSY_TIMEOUT_MS");
+    qputenv("ESTEIRA_BUSY_TIMEOUT_MS", "2000");
+    auto outra = open();
+    one(*outra, "select korva_pcp.sq_producao_automatica.nextval from dual");
+    EXPECT_NO_THROW(diario(QStringLiteral("ERROR_0010: depois de outro programa")));
+    qputenv("ESTEIRA_BUSY_TIMEOUT_MS", limite);
+}
+
 }  // namespace
 }  // namespace station

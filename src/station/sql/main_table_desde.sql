@@ -1,3 +1,5 @@
+-- The day's bounds are compared off the index ("+ 0"): the rows are read newest first by the
+-- record id, so a batch of the day's newest rows needs no sort of the whole day.
 select /*PRG #8214*/
        pa.id_producao_automatica,
        to_char(pa.id_pre_etiqueta) id_pre_etiqueta,
@@ -18,8 +20,8 @@ select /*PRG #8214*/
   join korva_ven.produto p on p.sequencial_produto = pe.sequencial_produto
   left join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada
  where pa.id_producao_automatica >= :id_producao_automatica
-   and pa.data_criacao >= trunc(:data_criacao)
-   and pa.data_criacao < trunc(:data_criacao) + 1
+   and pa.data_criacao + 0 >= trunc(:data_criacao)
+   and pa.data_criacao + 0 < trunc(:data_criacao) + 1
    and (:id_linha_producao = 0 or pa.id_linha_producao = :id_linha_producao)
    and pa.origem_automatica = 1
 union all
@@ -32,7 +34,7 @@ select pa.id_producao_automatica,
   from korva_pcp.producao_automatica pa
  where pa.id_pre_etiqueta is null
    and pa.id_producao_automatica >= :id_producao_automatica
-   and pa.data_criacao >= trunc(:data_criacao)
-   and pa.data_criacao < trunc(:data_criacao) + 1
+   and pa.data_criacao + 0 >= trunc(:data_criacao)
+   and pa.data_criacao + 0 < trunc(:data_criacao) + 1
    and (:id_linha_producao = 0 or pa.id_linha_producao = :id_linha_producao)
  order by 1 desc
