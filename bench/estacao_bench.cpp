@@ -4,9 +4,11 @@
 // The benchmarks run on a worker thread while the main thread serves the label jobs' screen steps.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -160,6 +162,103 @@ void ListaAposCaixa(benchmark::State& state) {
     state.counters["rows"] = lista.rowCount();
 }
 BENCHMARK(ListaAposCaixa)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The line's unused pre-labels with their products, for good boxes.
+std::vector<std::pair<qint64, qint64>> preEtiquetasLivres(Planta& planta, int quantas) {
+    const sql::ResultSet rs = planta.conexao->execute(
+        "select pe.id_pre_etiqueta, p.codigo_produto from korva_pcp.pre_etiqueta pe "
+        "join korva_ven.produto p on p.sequencial_produto = pe.sequencial_produto "
+        "where pe.id_linha_producao = 1 order by pe.id_pre_etiqueta",
+        {});
+    std::vector<std::pair<qint64, qint64>> livres;
+    for (const auto& r : rs.rows) {
+        if (static_cast<int>(livres.size()) >= quantas) break;
+        livres.emplace_back(r[0].toInt(), r[1].toInt());
+    }
+    return livres;
+}
+
+// One box and what the window does after it: the cycle's box, then the list's rows newer than
+// the ones it holds read and put on top.
+struct CaixaComLista {
+    Planta& planta;
+    std::shared_ptr<FonteFixa> fonte = std::make_shared<FonteFixa>();
+    station::TThreadLeitura ciclo{planta.janela, fonte, station::SeparacaoLote::sorteioComSemente(1)};
+    station::ListaCaixas lista;
+    sql::Query novas;
+
+    explicit CaixaComLista(Planta& p) : planta(p) {
+        lista.carregar(lotesDoDia());
+        novas.setSql(station::textoSql("main_table_desde"));
+        for (const auto& par : parametrosDoDia()) novas.setParam(par.name, par.value);
+    }
+    bool caixa(qint64 produto, qint64 preEtiqueta) {
+        fonte->adicionar(leitura(produto, preEtiqueta));
+        const bool boa = ciclo.turno().vERRO.vazio();
+        novas.close();
+        novas.setParam("id_producao_automatica", *lista.desdeId());
+        novas.open();
+        lista.acrescentar(novas.result());
+        return boa;
+    }
+};
+
+// A box's cost as the day fills: the day already holds range(0) journal rows of the line (older
+// than the run's, with pre-labels the run does not use) when the boxes start.
+void CaixaComDiaCheio(benchmark::State& state) {
+    Planta planta;
+    const auto livres = preEtiquetasLivres(planta, 6000);
+    const int noDia = static_cast<int>(state.range(0));
+    if (noDia > 0)
+        planta.conexao->execute(
+            "insert into korva_pcp.producao_automatica (id_producao_automatica, id_linha_producao, id_pre_etiqueta, "
+            "data_criacao, mensagem_erro, origem_automatica) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < :n) "
+            "select -i, 1, case when i % 5 = 0 then null else 105001 + i % 4000 end, "
+            "julianday('now', 'localtime') - 2415018.5 - 0.2 + i / 10000000.0, "
+            "case when i % 7 = 0 then 'ERROR_0005: ...' else 'Gerado Lote Entrada' end, 1 from n",
+            {{"n", noDia}});
+    CaixaComLista c(planta);
+    size_t i = 0;
+    int boas = 0;
+    for (auto _ : state) {
+        const auto [preEtiqueta, produto] = livres[i++ % livres.size()];
+        if (c.caixa(produto, preEtiqueta)) ++boas;
+    }
+    state.counters["good"] = boas;
+    state.counters["day_rows"] = noDia;
+    state.counters["ms/box"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CaixaComDiaCheio)->Arg(0)->Arg(10000)->Arg(20000)->Arg(40000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+long rssKb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The memory a long run adds: resident size after 1,000 boxes (the start's caches warm) and
+// after 3,000 more, as growth per 1,000 boxes. The window's list holds every box's row.
+void MemoriaPorMilCaixas(benchmark::State& state) {
+    for (auto _ : state) {
+        Planta planta;
+        const auto livres = preEtiquetasLivres(planta, 4000);
+        CaixaComLista c(planta);
+        int boas = 0;
+        long depoisDeMil = 0;
+        for (size_t i = 0; i < livres.size(); ++i) {
+            if (c.caixa(livres[i].second, livres[i].first)) ++boas;
+            if (i + 1 == 1000) depoisDeMil = rssKb();
+        }
+        state.counters["good"] = boas;
+        state.counters["rss_after_1000_kB"] = static_cast<double>(depoisDeMil);
+        state.counters["kB_per_1000_boxes"] =
+            static_cast<double>(rssKb() - depoisDeMil) / (static_cast<double>(livres.size() - 1000) / 1000.0);
+    }
+}
+BENCHMARK(MemoriaPorMilCaixas)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A started reader thread with no box in front of its reader, for two seconds.
 void EstacaoOciosa(benchmark::State& state) {

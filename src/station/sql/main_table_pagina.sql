@@ -1,5 +1,5 @@
--- The day's bounds are compared off the index ("+ 0"): the rows are read newest first by the
--- record id, so a batch of the day's newest rows needs no sort of the whole day.
+-- The day's bounds and the missing pre-label are compared off their indexes ("+ 0"): the rows are
+-- read newest first by the record id, so a batch of the newest rows needs no sort of the whole day.
 select /*PRG #8214*/
        pa.id_producao_automatica,
        to_char(pa.id_pre_etiqueta) id_pre_etiqueta,
@@ -32,7 +32,7 @@ select pa.id_producao_automatica,
        pa.mensagem_erro,
        null, null, null, null, null, null, null, null, null
   from korva_pcp.producao_automatica pa
- where pa.id_pre_etiqueta is null
+ where pa.id_pre_etiqueta + 0 is null
    and (:abaixo_de is null or pa.id_producao_automatica < :abaixo_de)
    and pa.data_criacao + 0 >= trunc(:data_criacao)
    and pa.data_criacao + 0 < trunc(:data_criacao) + 1
