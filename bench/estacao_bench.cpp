@@ -192,9 +192,11 @@ struct CaixaComLista {
         novas.setSql(station::textoSql("main_table_desde"));
         for (const auto& par : parametrosDoDia()) novas.setParam(par.name, par.value);
     }
+    bool comLista = true;
     bool caixa(qint64 produto, qint64 preEtiqueta) {
         fonte->adicionar(leitura(produto, preEtiqueta));
         const bool boa = ciclo.turno().vERRO.vazio();
+        if (!comLista) return boa;
         novas.close();
         novas.setParam("id_producao_automatica", *lista.desdeId());
         novas.open();
@@ -240,12 +242,14 @@ long rssKb() {
 }
 
 // The memory a long run adds: resident size after 1,000 boxes (the start's caches warm) and
-// after 3,000 more, as growth per 1,000 boxes. The window's list holds every box's row.
+// after 3,000 more, as growth per 1,000 boxes; with the window's list (which holds every box's
+// row) and without it.
 void MemoriaPorMilCaixas(benchmark::State& state) {
     for (auto _ : state) {
         Planta planta;
         const auto livres = preEtiquetasLivres(planta, 4000);
         CaixaComLista c(planta);
+        c.comLista = state.range(0) != 0;
         int boas = 0;
         long depoisDeMil = 0;
         for (size_t i = 0; i < livres.size(); ++i) {
@@ -258,7 +262,7 @@ void MemoriaPorMilCaixas(benchmark::State& state) {
             static_cast<double>(rssKb() - depoisDeMil) / (static_cast<double>(livres.size() - 1000) / 1000.0);
     }
 }
-BENCHMARK(MemoriaPorMilCaixas)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(MemoriaPorMilCaixas)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A started reader thread with no box in front of its reader, for two seconds.
 void EstacaoOciosa(benchmark::State& state) {
