@@ -99,8 +99,11 @@ QString Value::toString() const {
     case DataType::Integer: return QString::number(std::get<std::int64_t>(v_));
     case DataType::Float: return numberToText(std::get<double>(v_));
     case DataType::Text: return std::get<QString>(v_);
-    case DataType::DateTime:
-        return std::get<platform::DateTime>(v_).toQDateTime().toString("dd/MM/yyyy HH:mm:ss");
+    case DataType::DateTime: {
+        // Wall-clock parts: a local-time conversion would look at the zone file on every call.
+        const auto [d, t] = std::get<platform::DateTime>(v_).dateAndTime();
+        return d.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    }
     case DataType::Boolean: return std::get<bool>(v_) ? "True" : "False";
     case DataType::Blob: return QString::fromLatin1(std::get<QByteArray>(v_));
     }

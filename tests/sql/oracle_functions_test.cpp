@@ -5,11 +5,13 @@
 
 #include <QDate>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "sql/Value.h"
 
 namespace {
 
@@ -214,6 +216,23 @@ TEST_F(OracleFunctions, ToCharDateFormats) {
     EXPECT_EQ(eval("TO_CHAR(?1, 'DD/MM/YYYY HH24:MI')", -1.25), "29/12/1899 06:00");
     EXPECT_EQ(eval("TO_CHAR(0, 'DD/MM/YYYY')"), "30/12/1899");
     EXPECT_NE(errorOf("TO_CHAR(?1, 'DD/XX')", tuesday_).find("ORA-01821"), std::string::npos);
+}
+
+// A DATE has no time zone: a wall-clock time that the machine's zone skips (the start of summer
+// time) reads back as written, in to_char and as a value's text.
+TEST_F(OracleFunctions, DatesKeepTheirWallClockTimeInTheMachinesSummerTimeGap) {
+    const QByteArray zona = qgetenv("TZ");
+    // Summer time from the first Sunday of November at midnight: 4 Nov 2018 00:30 does not exist.
+    qputenv("TZ", "BRT3BRST,M11.1.0/0,M2.3.0/0");
+    tzset();
+    const double lacuna = platform::DateTime::fromCalendar(2018, 11, 4, 0, 30).days();
+    EXPECT_EQ(eval("TO_CHAR(?1, 'DD/MM/YYYY HH24:MI')", lacuna), "04/11/2018 00:30");
+    EXPECT_EQ(sql::Value(platform::DateTime(lacuna)).toString(), "04/11/2018 00:30:00");
+    if (zona.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zona);
+    tzset();
 }
 
 TEST_F(OracleFunctions, TruncOfDates) {

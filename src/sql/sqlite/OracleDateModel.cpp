@@ -123,9 +123,11 @@ bool inOracleRange(const QDate& d) { return d.isValid() && d.year() >= -4713 && 
 Parts split(double days) {
     // Beyond about 8000 years from the epoch no calendar date exists for Oracle.
     if (!(std::fabs(days) < 3.0e6)) badYear();
-    const QDateTime dt = platform::DateTime(days).toQDateTime();
-    if (!inOracleRange(dt.date())) badYear();
-    return {dt.date(), dt.time()};
+    // A DATE is a wall-clock date and time: no time zone, so no local-time conversion (which
+    // also cost a look at the zone file on every call).
+    const auto [d, t] = platform::DateTime(days).dateAndTime();
+    if (!inOracleRange(d)) badYear();
+    return {d, t};
 }
 
 double join(const QDate& d, const QTime& t) {
