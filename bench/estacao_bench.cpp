@@ -241,25 +241,31 @@ long rssKb() {
     return campos.size() > 1 ? campos[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// The memory a long run adds: resident size after 1,000 boxes (the start's caches warm) and
-// after 3,000 more, as growth per 1,000 boxes; with the window's list (which holds every box's
-// row) and without it.
+// The memory a long run adds: resident size once the start's caches are warm (after 500 boxes)
+// and after every other pre-label of the line (about 1,500 boxes in all), as growth per 1,000
+// boxes; with the window's list (which holds every box's row) and without it.
 void MemoriaPorMilCaixas(benchmark::State& state) {
+    constexpr size_t kAquecimento = 500;
     for (auto _ : state) {
         Planta planta;
-        const auto livres = preEtiquetasLivres(planta, 4000);
+        const auto livres = preEtiquetasLivres(planta, 6000);
+        if (livres.size() < 2 * kAquecimento) {
+            state.SkipWithError("the line has too few pre-labels");
+            return;
+        }
         CaixaComLista c(planta);
         c.comLista = state.range(0) != 0;
         int boas = 0;
-        long depoisDeMil = 0;
+        long aquecida = 0;
         for (size_t i = 0; i < livres.size(); ++i) {
             if (c.caixa(livres[i].second, livres[i].first)) ++boas;
-            if (i + 1 == 1000) depoisDeMil = rssKb();
+            if (i + 1 == kAquecimento) aquecida = rssKb();
         }
+        state.counters["boxes"] = static_cast<double>(livres.size());
         state.counters["good"] = boas;
-        state.counters["rss_after_1000_kB"] = static_cast<double>(depoisDeMil);
+        state.counters["rss_warm_kB"] = static_cast<double>(aquecida);
         state.counters["kB_per_1000_boxes"] =
-            static_cast<double>(rssKb() - depoisDeMil) / (static_cast<double>(livres.size() - 1000) / 1000.0);
+            static_cast<double>(rssKb() - aquecida) / (static_cast<double>(livres.size() - kAquecimento) / 1000.0);
     }
 }
 BENCHMARK(MemoriaPorMilCaixas)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
