@@ -103,6 +103,9 @@ extern "C" void Ex_F_ProducaoAutomatizada(void*, int modal) {
     host::ensureLoaded();
     F_ProducaoAutomatizada = new TF_ProducaoAutomatizada;
     TF_ProducaoAutomatizada* window = F_ProducaoAutomatizada;
+    // Nobody sees an unattended station's window, so it paints nothing: painting is what starts
+    // the toolkit's worker threads, whose own exit can outlive the process's shutdown.
+    if (!platform::isInteractive()) window->setUpdatesEnabled(false);
     if ((modal & 0xFF) == 0) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
