@@ -1,11 +1,10 @@
 #include "labels/LayoutRegistroCampo.h"
 
-#include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 
 #include "database/Korva.h"
+#include "labels/ArquivoImpressao.h"
 #include "labels/CancelarLoteEntrada.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"
@@ -15,7 +14,6 @@
 #include "labels/RegistroAbate.h"
 #include "platform/Exceptions.h"
 #include "platform/AnsiCodec.h"
-#include "platform/PrivateFolder.h"
 
 namespace labels {
 
@@ -23,38 +21,6 @@ using database::HexParaTexto;
 using database::MarcarUsoLayout;
 
 namespace {
-
-constexpr int kMaximoRenomeacoes = 10;
-
-QString pastaArquivoImpressao() {
-    QString pasta = QDir::tempPath();
-    if (pasta.isEmpty() || !QDir(pasta).isReadable()) pasta = QStringLiteral("C:/WINDOWS/TEMP");
-    pasta += QStringLiteral("/KORVA/");
-    QString erro;
-    if (!platform::privateFolder(pasta, &erro))
-        throw ErroImpressao(QStringLiteral("Pasta do arquivo de impressão recusada: ") + erro);
-    return pasta;
-}
-
-// The box number names the file; a separator in it must not lead the file elsewhere.
-QString nomeSeguro(QString numeroCaixa) {
-    numeroCaixa.replace(QLatin1Char('/'), QLatin1Char('_'));
-    numeroCaixa.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return numeroCaixa;
-}
-
-// "etiqueta_<box>", or with the time appended while a file of that name is left over.
-QString arquivoImpressao(const QString& numeroCaixa) {
-    const QString base = pastaArquivoImpressao() + QStringLiteral("etiqueta_") + nomeSeguro(numeroCaixa);
-    QString nome = base;
-    int renomeacoes = 0;
-    while (QFile::exists(nome)) {
-        if (renomeacoes > kMaximoRenomeacoes) throw platform::SilentAbort();
-        ++renomeacoes;
-        nome = base + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyy_HH_mm_ss"));
-    }
-    return nome;
-}
 
 void vincular(sql::Query& q, const TParametrosEtiquetaList& lista) {
     for (int i = 0; i < lista.Count(); ++i) {
@@ -113,30 +79,19 @@ void recusarSemRegistros(JobContext& job, const QString& numero, const sql::Quer
     job.exibirMensagem(mensagem, 20);
 }
 
-// Creates the print file empty; it exists on both routes and goes away at the end.
-void criarArquivo(QFile& saida) {
-    // Never an existing file: a link planted at this name must not redirect the label.
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw ErroImpressao(QStringLiteral("Não foi possível criar o arquivo ") + saida.fileName());
-}
-
 // The label's lines in the printer's code page, each ended by CR LF.
-void gravarArquivoEtiqueta(ConsultaEtiqueta& c, const QString& arquivo) {
-    QFile saida(arquivo);
-    criarArquivo(saida);
+void gravarArquivoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
     c.etiqueta.first();
     for (const QString& linha : montarLinhas(c.etiqueta, c.registros)) {
         if (saida.write(platform::toAnsi(linha) + "\r\n") < 0)
-            throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + arquivo);
+            throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + saida.fileName());
     }
     saida.close();
 }
 
 // A layout with Unicode fields goes to the printer as one text, its hex fields decoded; the print
 // file stays empty.
-QString montarTextoEtiqueta(ConsultaEtiqueta& c, const QString& arquivo) {
-    QFile saida(arquivo);
-    criarArquivo(saida);
+QString montarTextoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
     c.etiqueta.first();
     QString texto;
     for (; !c.etiqueta.eof(); c.etiqueta.next()) {
@@ -224,19 +179,19 @@ QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros
 bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho) {
     const QString numero = numeroLayout(cabecalho.idLayoutExp);
     enum class Pronto { Nada, Arquivo, Texto } pronto = Pronto::Nada;  // what waits to be sent
-    QString arquivo;
+    QFile saida;
     QString texto;
     try {
-        arquivo = arquivoImpressao(job.etiqueta.numeroCaixa);
+        CriarArquivoImpressao(job.etiqueta.numeroCaixa, saida);
         exigirLayoutAtivo(job, cabecalho, numero);
         ConsultaEtiqueta consulta = consultarEtiqueta(job, cabecalho);
         if (consulta.etiqueta.eof()) {
             recusarSemRegistros(job, numero, consulta.dados);
         } else if (!job.Impressaodll) {
-            gravarArquivoEtiqueta(consulta, arquivo);
+            gravarArquivoEtiqueta(consulta, saida);
             pronto = Pronto::Arquivo;
         } else {
-            texto = montarTextoEtiqueta(consulta, arquivo);
+            texto = montarTextoEtiqueta(consulta, saida);
             pronto = Pronto::Texto;
         }
     } catch (const std::exception& e) {
@@ -245,6 +200,8 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
     }
     // The layout's use is stamped whatever happened above.
     if (cabecalho.idLayoutExp != 0) MarcarUsoLayout(job.dataBaseNameThread, cabecalho.idLayoutExp);
+    saida.close();
+    const QString arquivo = saida.fileName();
     bool resultado = false;
     if (pronto == Pronto::Arquivo) resultado = enviarArquivoEtiqueta(job, arquivo);
     if (pronto == Pronto::Texto) resultado = enviarTextoEtiqueta(job, texto);

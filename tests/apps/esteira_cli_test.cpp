@@ -18,7 +18,13 @@ struct Outcome {
 };
 
 Outcome esteira(const QStringList& args, int timeoutMs = 60000) {
+    // A temporary folder of its own, as each station has: parallel runs print the same box
+    // numbers, and a shared print folder would make them share names.
+    TempDir tmp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.dir.path());
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProgram(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"));
     p.setArguments(args);
     p.start();

@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <barrier>
 #include <functional>
+#include <thread>
 
+#include "labels/ArquivoImpressao.h"
+#include "labels/ErroImpressao.h"
 #include "labels/LayoutImpressao.h"
 #include "support/DemoPlant.h"
 
@@ -74,6 +78,35 @@ TEST_F(ArquivoImpressao, ThePrintFolderIsThisUsersAlone) {
                                        QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(korva()).permissions() & alheias, QFile::Permissions());
     EXPECT_EQ(QFile(porta).size(), 3);  // "X" CR LF
+}
+
+// Two stations print the same box number at the same moment (two demo lines on one machine):
+// each gets a print file of its own, the second under the time-stamped name, and neither label
+// fails for the other's file.
+TEST_F(ArquivoImpressao, TwoWritersOfOneBoxNumberEachGetTheirOwnFile) {
+    for (int rodada = 0; rodada < 200; ++rodada) {
+        const QString caixa = QStringLiteral("%1R%2").arg(job.etiqueta.numeroCaixa).arg(rodada);
+        std::barrier juntos(2);
+        QFile arquivos[2];
+        QString erros[2];
+        auto criar = [&](int i) {
+            juntos.arrive_and_wait();
+            try {
+                labels::CriarArquivoImpressao(caixa, arquivos[i]);
+            } catch (const labels::ErroImpressao& e) {
+                erros[i] = e.mensagem();
+            } catch (const std::exception& e) {
+                erros[i] = e.what();
+            }
+        };
+        std::thread outro(criar, 1);
+        criar(0);
+        outro.join();
+        ASSERT_EQ(erros[0] + erros[1], QString()) << "round " << rodada;
+        ASSERT_TRUE(arquivos[0].isOpen() && arquivos[1].isOpen()) << "round " << rodada;
+        EXPECT_NE(arquivos[0].fileName(), arquivos[1].fileName());
+        for (QFile& f : arquivos) f.remove();
+    }
 }
 
 }  // namespace
