@@ -13,6 +13,40 @@ namespace {
 // A box of the demo weighs at most 30 kg; a plan in boxes ("U") counts boxes.
 constexpr double kKgPorCaixa = 30;
 
+// The deboning weighings behind the line's plans cover the pieces already boxed for each plan
+// and a shift of one-piece boxes more (copies of each production order's first weighing), so
+// the piece control does not stop the line half-way through the shift.
+void garantirMateriaPrima(sql::Connection& conexao, int linha, int caixas) {
+    const sql::ResultSet ordens = conexao.execute(
+        QStringLiteral("select op.id_ordem_producao, "
+                       "       (select count(*) from korva_pec.pesagem_desossa pd "
+                       "         where pd.id_ordem_producao = op.id_ordem_producao) cabecas, "
+                       "       (select nvl(sum(le.quantidade), 0) from korva_pcp.lote_entrada le "
+                       "         where le.id_tabela_pcp = op.id_tabela_pcp) pecas, "
+                       "       (select min(pd.id_pesagem_desossa) from korva_pec.pesagem_desossa pd "
+                       "         where pd.id_ordem_producao = op.id_ordem_producao) modelo "
+                       "  from korva_pcp.ordem_producao op "
+                       "  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = op.id_tabela_pcp "
+                       " where t.id_linha_producao = :linha"),
+        {{QStringLiteral("linha"), linha}});
+    const sql::ResultSet topo =
+        conexao.execute(QStringLiteral("select max(id_pesagem_desossa) from korva_pec.pesagem_desossa"), {});
+    std::int64_t proxima = topo.rows.empty() ? 0 : topo.rows.front().front().toInt();
+    for (const auto& ordem : ordens.rows) {
+        if (ordem[3].isNull()) continue;  // no weighing to copy
+        const std::int64_t faltam = ordem[2].toInt() + caixas - ordem[1].toInt();
+        for (std::int64_t i = 0; i < faltam; ++i) {
+            ++proxima;
+            conexao.execute(
+                QStringLiteral("insert into korva_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, "
+                               "    sequencial_produto, peso, data_pesagem) "
+                               "select :nova, id_ordem_producao, sequencial_produto, peso, data_pesagem "
+                               "  from korva_pec.pesagem_desossa where id_pesagem_desossa = :modelo"),
+                {{QStringLiteral("nova"), proxima}, {QStringLiteral("modelo"), ordem[3]}});
+        }
+    }
+}
+
 }  // namespace
 
 int prepararTurno(sql::Connection& conexao, int linha, int caixas) {
@@ -61,6 +95,7 @@ int prepararTurno(sql::Connection& conexao, int linha, int caixas) {
                                    "   and id_tabela_pcp in (select id_tabela_pcp from korva_pcp.tabela_pcp "
                                    "                          where id_linha_producao = :linha)"),
                     {pLinha, {QStringLiteral("caixas"), caixas}, {QStringLiteral("kg"), caixas * kKgPorCaixa}});
+    garantirMateriaPrima(conexao, linha, caixas);
     tx.commit();
     return novas;
 }

@@ -11,7 +11,8 @@ namespace esteira {
 inline constexpr int kCaixasDeUmTurno = 6000;
 
 // Adds pre-labels to the line (copies of its first ones, in turn) until it has `caixas` unused
-// ones, and raises the plans of the line's open items to cover them. Returns the pre-labels added.
+// ones, raises the plans of the line's open items to cover them and gives the plans' deboning
+// orders the heads for that many more one-piece boxes. Returns the pre-labels added.
 int prepararTurno(sql::Connection& conexao, int linha, int caixas = kCaixasDeUmTurno);
 
 }  // namespace esteira

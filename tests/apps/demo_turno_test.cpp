@@ -1,9 +1,10 @@
 // A demo line holds a shift: it gets unused pre-labels of its own products up to the shift's
-// boxes, and its open plans cover that many boxes of the heaviest weight, so a long demo or soak
-// tests the line rather than orders that are full.
+// boxes, its open plans cover that many boxes of the heaviest weight and their raw material that
+// many pieces, so a long demo or soak tests the line rather than orders that are full.
 #include <gtest/gtest.h>
 
 #include "esteira/DemoTurno.h"
+#include "labels/PecasRastreaveis.h"
 #include "support/PlantFixture.h"
 
 namespace {
@@ -49,7 +50,28 @@ TEST_F(DemoTurnoTest, EachLineGetsAShiftOfPreLabelsAndPlans) {
                       {{"l", linha}, {"n", kCaixas}})
                       .toInt(),
                   0);
+        // The piece control lets a shift of one-piece boxes through every open item, on top of
+        // what earlier runs boxed.
+        const sql::ResultSet itens = connection->execute(
+            "select i.id_item_tabela_pcp, p.codigo_produto from korva_pcp.item_tabela_pcp i "
+            "  join korva_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp "
+            "  join korva_ven.produto p on p.sequencial_produto = i.sequencial_produto "
+            " where t.id_linha_producao = :l and i.situacao = 'A'",
+            {{"l", linha}});
+        ASSERT_FALSE(itens.rows.empty());
+        for (const auto& item : itens.rows)
+            EXPECT_GE(labels::pecasRastreaveisRestantes("Data_Base", item[0], item[1].toString()), kCaixas)
+                << "item " << item[0].toString().toStdString();
     }
+}
+
+// A second shift on the same database: the pieces the first one boxed do not eat into it.
+TEST_F(DemoTurnoTest, TheNextShiftGetsRawMaterialOnTopOfWhatWasBoxed) {
+    esteira::prepararTurno(*connection, 1);
+    exec("insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_tabela_pcp, "
+         "    quantidade, peso) values (990001, 'T1', 1, 1, 2000, 20)");
+    esteira::prepararTurno(*connection, 1);
+    EXPECT_GE(labels::pecasRastreaveisRestantes("Data_Base", 11.0, "10101"), esteira::kCaixasDeUmTurno);
 }
 
 }  // namespace
