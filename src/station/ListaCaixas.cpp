@@ -52,11 +52,29 @@ void ListaCaixas::definirColunas(const std::vector<sql::Column>& campos) {
     indiceMensagem_ = indice(QStringLiteral("mensagem"));
     // The statements order by their first column, the record id.
     indiceId_ = std::max(indice(QStringLiteral("id_producao_automatica")), 0);
+    indicesRepetidos_.clear();
+    for (const char* campo : {"mensagem", "descproduto"})
+        if (const int i = indice(QLatin1String(campo)); i >= 0) indicesRepetidos_.push_back(i);
+    textos_.clear();
+}
+
+// A shift's list holds every box of the day, and most of them carry one of a few messages and
+// products: one copy of each text keeps the rows small.
+std::vector<sql::Value> ListaCaixas::guardada(std::vector<sql::Value> linha) {
+    for (const int i : indicesRepetidos_) {
+        if (static_cast<size_t>(i) >= linha.size() || linha[i].type() != sql::DataType::Text) continue;
+        const QString texto = linha[i].toString();
+        auto it = textos_.constFind(texto);
+        if (it == textos_.constEnd()) it = textos_.insert(texto);
+        linha[i] = sql::Value(*it);
+    }
+    return linha;
 }
 
 void ListaCaixas::carregar(const sql::Query& q) {
     beginResetModel();
     linhas_.clear();
+    textos_.clear();
     lerLote_ = nullptr;
     campos_.clear();
     indices_.assign(colunas().size(), -1);
@@ -64,7 +82,7 @@ void ListaCaixas::carregar(const sql::Query& q) {
     desde_.reset();
     if (q.isOpen()) {
         definirColunas(q.columns());
-        linhas_.assign(q.result().rows.begin(), q.result().rows.end());
+        for (const auto& l : q.result().rows) linhas_.push_back(guardada(l));
         desde_ = linhas_.empty() ? 0.0 : idDa(linhas_.front());
     }
     endResetModel();
@@ -73,6 +91,7 @@ void ListaCaixas::carregar(const sql::Query& q) {
 void ListaCaixas::carregar(LerLote lerLote) {
     beginResetModel();
     linhas_.clear();
+    textos_.clear();
     campos_.clear();
     indices_.assign(colunas().size(), -1);
     indiceMensagem_ = -1;
@@ -101,7 +120,7 @@ void ListaCaixas::lerProximoLote() {
     if (lidas.rows.empty()) return;
     const int primeira = rowCount();
     beginInsertRows({}, primeira, primeira + static_cast<int>(lidas.rows.size()) - 1);
-    for (const auto& l : lidas.rows) linhas_.push_back(l);
+    for (const auto& l : lidas.rows) linhas_.push_back(guardada(l));
     endInsertRows();
 }
 
@@ -123,6 +142,7 @@ void ListaCaixas::acrescentar(const sql::ResultSet& rs) {
         std::vector<sql::Value> linha;
         linha.reserve(origem.size());
         for (size_t i : origem) linha.push_back(i < bruta.size() ? bruta[i] : sql::Value());
+        linha = guardada(std::move(linha));
         const double id = idDa(linha);
         if (!topo || id > *topo) {
             menorNova = menorNova ? std::min(*menorNova, id) : id;

@@ -6,6 +6,7 @@
 // newest rows are read again and put on top, so the grid keeps its place and selection.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QSet>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -80,11 +81,15 @@ private:
     double idDa(const std::vector<sql::Value>& linha) const;
     // Position of id in the list (newest first): the row holding it, or where it would go.
     size_t posicaoDe(double id) const;
+    // The row as the list keeps it: the texts that repeat from box to box share one copy.
+    std::vector<sql::Value> guardada(std::vector<sql::Value> linha);
 
     std::vector<sql::Column> campos_;  // the query's columns; empty until loaded
     std::vector<int> indices_;         // per grid column: the query's field index, -1 when missing
     int indiceMensagem_ = -1;
     int indiceId_ = -1;
+    std::vector<int> indicesRepetidos_;  // the message and the product's description
+    QSet<QString> textos_;               // their texts, one copy each, for the rows held
     std::deque<std::vector<sql::Value>> linhas_;
     LerLote lerLote_;  // empty once every row is read
     std::optional<double> desde_;
