@@ -1,7 +1,7 @@
 #pragma once
 // The demo plant in a scratch folder for a benchmark, adopted as the station's database, with
-// order items that never fill up, and what a reader thread sees of its window: line `linha`
-// selected, the demo workstation, mailboxes, labels at a port file.
+// order items that never fill up nor run out of raw material, and what a reader thread sees of
+// its window: line `linha` selected, the demo workstation, mailboxes, labels at a port file.
 #include <QString>
 #include <QTemporaryDir>
 #include <atomic>
@@ -29,6 +29,8 @@ struct PlantaBench {
         banco = std::make_unique<sql::Database>(QStringLiteral("Data_Base"));
         banco->adopt(conexao);
         conexao->execute("update korva_pcp.item_tabela_pcp set quantidade_produzir = 1000000000", {});
+        // Three pieces a head: the plans' raw material outlasts a 10,000-box run.
+        conexao->execute("update korva_pcp.item_tabela_pcp set fator_rastreabilidade_desossa = 3", {});
         selecionar(linha);
         janela.estacao = QStringLiteral("ESTEIRA-DEMO");
         janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", pasta.filePath("etiqueta.prn"));

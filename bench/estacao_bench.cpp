@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -193,9 +194,12 @@ struct CaixaComLista {
         for (const auto& par : parametrosDoDia()) novas.setParam(par.name, par.value);
     }
     bool comLista = true;
+    std::map<int, int> falhas;  // failed boxes by error code
     bool caixa(qint64 produto, qint64 preEtiqueta) {
         fonte->adicionar(leitura(produto, preEtiqueta));
-        const bool boa = ciclo.turno().vERRO.vazio();
+        const station::ErroCaixa erro = ciclo.turno().vERRO;
+        const bool boa = erro.vazio();
+        if (!boa) ++falhas[erro.codigo];
         if (!comLista) return boa;
         novas.close();
         novas.setParam("id_producao_automatica", *lista.desdeId());
@@ -241,14 +245,39 @@ long rssKb() {
     return campos.size() > 1 ? campos[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// The memory a long run adds: resident size once the start's caches are warm (after 500 boxes)
-// and after every other pre-label of the line (about 1,500 boxes in all), as growth per 1,000
-// boxes; with the window's list (which holds every box's row) and without it.
+// Tops line 1 up to `quantas` unused pre-labels, copies of its first ones (their products cycle
+// as the line's do), so a run can last a whole shift.
+void garantirPreEtiquetas(Planta& planta, int quantas) {
+    sql::Connection& c = *planta.conexao;
+    const int faltam = quantas - static_cast<int>(preEtiquetasLivres(planta, quantas).size());
+    if (faltam <= 0) return;
+    const auto modelos = preEtiquetasLivres(planta, 6);
+    qint64 proxima = c.execute("select max(id_pre_etiqueta) from korva_pcp.pre_etiqueta", {}).rows[0][0].toInt();
+    sql::Transaction tx(c);
+    for (int i = 0; i < faltam; ++i) {
+        ++proxima;
+        c.execute("insert into korva_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, codigo_empresa, id_linha_producao, "
+                  "    sequencial_produto, data_criacao, amostra, amostra_automatica, ultima_etiqueta_lote) "
+                  "select :nova, :alfa, codigo_empresa, id_linha_producao, sequencial_produto, data_criacao, amostra, "
+                  "       amostra_automatica, ultima_etiqueta_lote "
+                  "  from korva_pcp.pre_etiqueta where id_pre_etiqueta = :modelo",
+                  {{"nova", static_cast<double>(proxima)},
+                   {"alfa", QString("%1").arg(proxima, 7, 10, QLatin1Char('0'))},
+                   {"modelo", static_cast<double>(modelos[static_cast<size_t>(i) % modelos.size()].first)}});
+    }
+    tx.commit();
+}
+
+// The memory a shift adds: resident size after 1,000 boxes (the start's caches warm) and after
+// 10,000, and the growth per 1,000 boxes between them; with the window's list (which holds every
+// box's row) and without it.
 void MemoriaPorMilCaixas(benchmark::State& state) {
-    constexpr size_t kAquecimento = 500;
+    constexpr size_t kAquecimento = 1000;
+    constexpr int kTurno = 10000;
     for (auto _ : state) {
         Planta planta;
-        const auto livres = preEtiquetasLivres(planta, 6000);
+        garantirPreEtiquetas(planta, kTurno);
+        const auto livres = preEtiquetasLivres(planta, kTurno);
         if (livres.size() < 2 * kAquecimento) {
             state.SkipWithError("the line has too few pre-labels");
             return;
@@ -261,11 +290,17 @@ void MemoriaPorMilCaixas(benchmark::State& state) {
             if (c.caixa(livres[i].second, livres[i].first)) ++boas;
             if (i + 1 == kAquecimento) aquecida = rssKb();
         }
+        const long final = rssKb();
         state.counters["boxes"] = static_cast<double>(livres.size());
         state.counters["good"] = boas;
-        state.counters["rss_warm_kB"] = static_cast<double>(aquecida);
+        state.counters["rows_held"] = c.lista.rowCount();
+        for (const auto& [codigo, n] : c.falhas)
+            state.counters[QString("ERROR_%1").arg(codigo, 4, 10, QLatin1Char('0')).toStdString()] = n;
+        state.counters["rss_1000_kB"] = static_cast<double>(aquecida);
+        state.counters["rss_end_kB"] = static_cast<double>(final);
+        state.counters["growth_MB"] = static_cast<double>(final - aquecida) / 1024.0;
         state.counters["kB_per_1000_boxes"] =
-            static_cast<double>(rssKb() - aquecida) / (static_cast<double>(livres.size() - kAquecimento) / 1000.0);
+            static_cast<double>(final - aquecida) / (static_cast<double>(livres.size() - kAquecimento) / 1000.0);
     }
 }
 BENCHMARK(MemoriaPorMilCaixas)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
