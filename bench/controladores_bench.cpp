@@ -126,7 +126,8 @@ void TorfresmaLeituraAResposta(benchmark::State& state) {
 }
 BENCHMARK(TorfresmaLeituraAResposta)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
-// A started Asuan station whose PLC has no box, for two seconds.
+// A started Asuan station whose PLC has no box, for two seconds: the whole process, and the
+// station without the simulated PLC's thread.
 void AsuanOciosa(benchmark::State& state) {
     Planta planta(4);
     simulators::SimPlc plc;
@@ -137,16 +138,20 @@ void AsuanOciosa(benchmark::State& state) {
         auto ciclo = planta.thread();
         rusage antes{};
         getrusage(RUSAGE_SELF, &antes);
+        const double plcAntes = plc.segundosDeCpu();
         const auto inicio = Clock::now();
         ciclo->start();
         std::this_thread::sleep_for(std::chrono::seconds(2));
         rusage depois{};
         getrusage(RUSAGE_SELF, &depois);
+        const double plcDepois = plc.segundosDeCpu();
         const double parede = std::chrono::duration<double>(Clock::now() - inicio).count();
         const auto segundos = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
         const double cpu = segundos(depois.ru_utime) - segundos(antes.ru_utime) + segundos(depois.ru_stime) -
                            segundos(antes.ru_stime);
+        // The process holds the PLC too; the station's share leaves the PLC's thread out.
         state.counters["cpu_%"] = 100.0 * cpu / parede;
+        state.counters["station_cpu_%"] = 100.0 * (cpu - (plcDepois - plcAntes)) / parede;
         state.counters["plc_reads_per_s"] = plc.respostas() / parede;
         platform::synchronize([&] { ciclo->DesconectarThread(); });
         ciclo->terminateAndJoin();

@@ -1,6 +1,8 @@
 #include "simulators/SimPlc.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -127,6 +129,16 @@ void SimPlc::setFaultTiming(FaultTiming timing) {
 }
 
 int SimPlc::respostas() const { return estado_->respostas; }
+
+double SimPlc::segundosDeCpu() const {
+    std::lock_guard lock(estado_->controle);
+    if (!estado_->laco.joinable()) return 0;
+    clockid_t relogio{};
+    timespec t{};
+    if (pthread_getcpuclockid(estado_->laco.native_handle(), &relogio) != 0 || clock_gettime(relogio, &t) != 0)
+        return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 int SimPlc::entregues() const { return estado_->entregues; }
 

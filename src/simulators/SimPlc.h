@@ -74,6 +74,9 @@ public:
     int entregues() const;  // boxes put into the tags so far
     int pendentes() const;  // boxes still queued
     int respostas() const;  // requests answered so far, exceptions included
+    // CPU seconds the serving thread has spent (0 while not serving): what a measure of the
+    // station's own cost leaves out, since a plant's PLC is a device of its own.
+    double segundosDeCpu() const;
 
     // A holding register, read or written as the PLC's own program would.
     int registrador(int endereco) const;
