@@ -7,7 +7,7 @@
 # Included once all libraries and programs exist: it writes what it found to the build folder
 # and registers the test that scans the sources (cmake/CheckLayering.cmake).
 
-set(ESTEIRA_LAYERS platform opcclient sql plantdb database devices simulators labels dialogs station host apps)
+set(ESTEIRA_LAYERS platform zpl opcclient sql plantdb database devices simulators labels dialogs station host apps)
 
 # Folder (src/<x> or apps/<x>) -> target.
 set(layering_units)
