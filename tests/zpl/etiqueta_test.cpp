@@ -68,33 +68,34 @@ TEST(Etiqueta, DemoLayoutsDrawWholeAndTheirBarCodesRead) {
 }
 
 // The same text through ^CI28 (UTF-8, the template labels) and ^CI27 (Windows-1252, the register
-// layouts' print files) prints alike; the UTF-8 bytes read as the single-byte set do not.
+// layouts' print files) prints alike; the UTF-8 bytes read as the single-byte set do not, and
+// neither does the euro sign read as Latin-1.
 TEST(Etiqueta, CodePagesDecodeTheFieldData) {
-    const QByteArray utf8 = QString("CONTRA FILÉ AÇÃO").toUtf8();
-    const QByteArray ansi = "CONTRA FIL\xC9 A\xC7\xC3O";
+    const QByteArray utf8 = QString("CONTRA FILÉ AÇÃO € 5").toUtf8();
+    const QByteArray ansi = "CONTRA FIL\xC9 A\xC7\xC3O \x80 5";
     auto desenhar = [](const QByteArray& ci, const QByteArray& dados) {
         return zpl::renderizarZpl("^XA^PW800^LL100" + ci + "^FO10,10^A0N,40,40^FD" + dados + "^FS^XZ", 8).at(0).imagem;
     };
     const QImage emUtf8 = desenhar("^CI28", utf8);
     EXPECT_EQ(desenhar("^CI27", ansi), emUtf8);
     EXPECT_NE(desenhar("^CI0", utf8), emUtf8);
-    EXPECT_EQ(desenhar("^CI0", ansi), emUtf8);  // Latin-1 and Windows-1252 agree on these letters
+    EXPECT_NE(desenhar("^CI0", ansi), emUtf8);
 }
 
-// ^GB draws its frame inside its size; ^FR reverses what is under the field, so text on a
-// filled box comes out white.
+// ^GB draws its frame inside its size; ^FR reverses what is under the field, so text half on a
+// filled box comes out white on it and black beside it.
 TEST(Etiqueta, BoxesAndReversedFields) {
     const QImage moldura = zpl::renderizarZpl("^XA^PW300^LL300^FO20,30^GB200,100,6^FS^XZ", 8).at(0).imagem;
     EXPECT_EQ(leitura::tinta(moldura), QRect(20, 30, 200, 100));
     EXPECT_TRUE(leitura::tinta(moldura, QRect(26, 36, 188, 88)).isNull());  // white inside
     EXPECT_TRUE(leitura::escuro(moldura.pixel(25, 80)) && !leitura::escuro(moldura.pixel(26, 80)));
 
-    const QImage cheia = zpl::renderizarZpl("^XA^PW300^LL300^FO20,30^GB200,100,100^FS"
+    const QImage cheia = zpl::renderizarZpl("^XA^PW300^LL300^FO20,30^GB60,100,60^FS"
                                             "^FO40,50^FR^A0N,40,40^FDHEH^FS^XZ", 8).at(0).imagem;
     const QImage so = zpl::renderizarZpl("^XA^PW300^LL300^FO40,50^A0N,40,40^FDHEH^FS^XZ", 8).at(0).imagem;
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x) {
-            const bool naCaixa = QRect(20, 30, 200, 100).contains(x, y);
+            const bool naCaixa = QRect(20, 30, 60, 100).contains(x, y);
             ASSERT_EQ(leitura::escuro(cheia.pixel(x, y)), naCaixa != leitura::escuro(so.pixel(x, y))) << x << "," << y;
         }
     const QImage branca = zpl::renderizarZpl("^XA^PW300^LL300^FO20,30^GB200,100,100^FS^FO40,50^GB20,20,20,W^FS^XZ", 8).at(0).imagem;
