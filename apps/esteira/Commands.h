@@ -11,6 +11,7 @@ int runHostCommand(const QStringList& args);
 int runDemoCommand(const QStringList& args);
 int runSimCommand(const QStringList& args);     // dispatches to the simulators below
 int runDialogCommand(const QStringList& args);
+int runLabelCommand(const QStringList& args);  // esteira label render: ZPL into images
 
 // The host's options: esteira run [--db FILE] [--modal 0|1] [--seconds S] [--module PATH], which
 // esteira demo takes too.

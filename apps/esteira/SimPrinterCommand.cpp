@@ -19,9 +19,12 @@ using namespace simulators;
 namespace {
 
 const char* kUsage =
-    "usage: esteira sim printer --tcp HOST:PORT [--out DIR] [--fault MODE]\n"
+    "usage: esteira sim printer --tcp HOST:PORT [--out DIR [--png] [--dpmm 8|12|24]] [--fault MODE]\n"
     "  --tcp HOST:PORT  address to listen on; port 0 takes any free port\n"
     "  --out DIR        store each label received as DIR/label-NNNN.prn\n"
+    "  --png            draw each stored label's ZPL beside it as DIR/label-NNNN.png (the next\n"
+    "                   labels of the same connection as label-NNNN-2.png ...)\n"
+    "  --dpmm N         the printer's dots per millimetre for --png: 8 (default), 12 or 24\n"
     "  --fault MODE     fail on purpose (repeatable, or a comma list):\n"
     "%1"
     "Prints \"listening on HOST:PORT\" first, then one line per label; stops on SIGINT or SIGTERM.\n";
@@ -31,6 +34,7 @@ struct Opcoes {
     quint16 porta = 0;
     QString pasta;
     SimLabelPrinter::Faults faults;
+    int png = 0;  // dots per millimetre of the pictures; 0: none
 };
 
 Opcoes lerOpcoes(const CommandLine& linha) {
@@ -47,6 +51,12 @@ Opcoes lerOpcoes(const CommandLine& linha) {
     o.host = simHostEscuta(host);
     o.porta = static_cast<quint16>(porta);
     o.faults = simParseFaults(linha.values("fault"), SimLabelPrinter::faultNames());
+    if (linha.has("dpmm") && !linha.has("png")) throw UsageError{"--dpmm belongs to --png"};
+    if (linha.has("png")) {
+        if (o.pasta.isEmpty()) throw UsageError{"--png needs --out DIR"};
+        o.png = static_cast<int>(linha.integer("dpmm", 8, 8, 24));
+        if (o.png != 8 && o.png != 12 && o.png != 24) throw UsageError{"--dpmm takes 8, 12 or 24"};
+    }
     return o;
 }
 
@@ -54,6 +64,7 @@ Opcoes lerOpcoes(const CommandLine& linha) {
 
 int runSimPrinter(const QStringList& args) {
     const CommandLine linha(args, {CommandLine::valued("tcp", "HOST:PORT"), CommandLine::valued("out", "DIR"),
+                                   CommandLine::flag({"png"}), CommandLine::valued("dpmm", "N"),
                                    CommandLine::repeatable("fault", "MODE"), CommandLine::help()});
     if (linha.has("help")) {
         QTextStream(stdout) << QString::fromLatin1(kUsage).arg(simFaultHelp(SimLabelPrinter::faultNames()));
@@ -70,6 +81,7 @@ int runSimPrinter(const QStringList& args) {
 
     SimLabelPrinter impressora(opcoes.pasta);
     impressora.setFaults(opcoes.faults);
+    impressora.setPictures(opcoes.png);
     if (!impressora.listen(opcoes.host, opcoes.porta)) {
         err << "esteira sim printer: cannot listen on " << enderecoTexto(opcoes.host, opcoes.porta) << ": "
             << impressora.error() << "\n";

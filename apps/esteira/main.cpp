@@ -1,6 +1,7 @@
 // esteira: the host that loads the station module, the embedded plant database tool, the line device
 // simulators and the shared dialogs on their own, as sub-commands of one program.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ const char* kUsage =
     "  esteira demo [--start] [--faults] [--headless --boxes N] [--db FILE]\n"
     "  esteira sim scale|reader|printer [options]   (esteira sim KIND --help)\n"
     "  esteira dialog error-table|search [options]  (esteira dialog KIND --help)\n"
+    "  esteira label render FILE.zpl --png OUT [--dpmm 8|12|24]\n"
     "  esteira --version\n"
     "Exit codes: 0 done, 1 the database, module or device failed, 2 a command line not understood.\n";
 
@@ -32,6 +34,12 @@ bool asksForHelp(int argc, char** argv) {
         const QByteArray a(argv[i]);
         if (a == "--help" || a == "-h") return true;
     }
+    return false;
+}
+
+bool hasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == wanted) return true;
     return false;
 }
 
@@ -55,9 +63,16 @@ int run(int argc, char** argv) {
         std::fputs("esteira: no display, running offscreen\n", stderr);
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Drawing labels needs fonts, and so the GUI application, but never a display.
+    const QByteArray second = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool drawsLabels = (first == "label" || (first == "sim" && second == "printer" && (hasArgument(argc, argv, "--png") || hasArgument(argc, argv, "-png")))) &&
+                             !asksForHelp(argc, argv);
+    if (drawsLabels && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (host)
         app = std::make_unique<QApplication>(argc, argv);
+    else if (drawsLabels)
+        app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QTextStream err(stderr);
@@ -81,6 +96,7 @@ int run(int argc, char** argv) {
         if (command == "demo") return runDemoCommand(args);
         if (command == "sim") return runSimCommand(args);
         if (command == "dialog") return runDialogCommand(args);
+        if (command == "label") return runLabelCommand(args);
         throw UsageError{"unknown command \"" + command + "\""};
     } catch (const UsageError& e) {
         err << "esteira: " << e.message << "\n" << kUsage;

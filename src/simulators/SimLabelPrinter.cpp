@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "simulators/SimEndereco.h"
+#include "zpl/GravarEtiquetasPng.h"
+#include "zpl/RenderizadorZpl.h"
 
 namespace simulators {
 
@@ -56,6 +58,7 @@ public:
     }
 
     QTcpSocket* socket() const { return socket_; }
+    QString fileName() const { return number_ == 0 ? QString() : file_.fileName(); }
 
 private:
     QTcpSocket* socket_;
@@ -111,9 +114,30 @@ void SimLabelPrinter::accept() {
 
 void SimLabelPrinter::finish(Reception* r) {
     if (open_.erase(r) == 0) return;
-    const QString line = r->conclude();
+    QString line = r->conclude();
+    if (pictures_ > 0 && !r->fileName().isEmpty()) line += picture(r->fileName());
     if (!line.isEmpty()) emit label(line);
     r->deleteLater();
+}
+
+// " + PNG ..." for the line of a label drawn beside its file; a label the printer could not
+// read draws its placeholders, never stops the printer.
+QString SimLabelPrinter::picture(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        emit failed("cannot read " + file + " back to draw it");
+        return {};
+    }
+    QString base = file;
+    if (base.endsWith(QLatin1String(".prn"))) base.chop(4);
+    const std::vector<zpl::EtiquetaRenderizada> drawn = zpl::renderizarZpl(f.readAll(), pictures_);
+    if (drawn.empty()) return QStringLiteral(" (no ZPL label to draw)");
+    try {
+        return " + " + zpl::gravarEtiquetasPng(drawn, base + ".png").join(" + ");
+    } catch (const std::runtime_error& e) {
+        emit failed(QString::fromStdString(e.what()));
+        return {};
+    }
 }
 
 void SimLabelPrinter::close() {

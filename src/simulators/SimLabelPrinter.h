@@ -1,6 +1,7 @@
 #pragma once
 // A network label printer on a TCP port (port 9100 style): every connection is one label, kept
-// byte for byte in its own file when a folder is given, and announced with one line.
+// byte for byte in its own file when a folder is given, and announced with one line. With
+// pictures on, each label's ZPL is also drawn beside its file as a PNG.
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -40,9 +41,12 @@ public:
     // Set before listen().
     void setFaults(Faults faults) { faults_ = faults; }
     Faults faults() const { return faults_; }
+    // Draws each label stored in the folder as label-NNNN.png (label-NNNN-2.png ... for the next
+    // labels in the same connection) at dpmm dots per millimetre; 0: no pictures.
+    void setPictures(int dpmm) { pictures_ = dpmm; }
 
 signals:
-    void label(const QString& line);  // "label N: B bytes from H:P [-> FILE]"
+    void label(const QString& line);  // "label N: B bytes from H:P [-> FILE [+ PNG ...]]"
     void failed(const QString& message);
     // What a fault mode did: "refused H:P", "stalled H:P".
     void event(const QString& line);
@@ -51,6 +55,8 @@ private:
     class Reception;
     void accept();
     void finish(Reception* r);
+    QString picture(const QString& file);
+
 
     QString folder_;
     QTcpServer server_;
@@ -58,6 +64,7 @@ private:
     std::set<Reception*> open_;
     std::set<QTcpSocket*> stalled_;
     Faults faults_;
+    int pictures_ = 0;
 };
 
 }  // namespace simulators

@@ -8,9 +8,9 @@ namespace {
 constexpr int kEsperaMs = 30000;
 }  // namespace
 
-SimPrinterProcess::SimPrinterProcess() {
+SimPrinterProcess::SimPrinterProcess(const QStringList& opcoes) {
     proc_.setProgram(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"));
-    proc_.setArguments({"sim", "printer", "--tcp", "127.0.0.1:0", "--out", pasta_.path("labels")});
+    proc_.setArguments(QStringList{"sim", "printer", "--tcp", "127.0.0.1:0", "--out", pasta_.path("labels")} + opcoes);
     proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc_.start();
     if (!proc_.waitForStarted(kEsperaMs)) return;

@@ -1,5 +1,6 @@
 #pragma once
-// `esteira sim printer` on a free port of 127.0.0.1, storing the labels in a scratch folder.
+// `esteira sim printer` on a free port of 127.0.0.1, storing the labels in a scratch folder, with
+// any further options given.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -9,7 +10,7 @@
 
 class SimPrinterProcess {
 public:
-    SimPrinterProcess();
+    explicit SimPrinterProcess(const QStringList& opcoes = {});
     ~SimPrinterProcess();
 
     bool running() const { return porta_ > 0; }
