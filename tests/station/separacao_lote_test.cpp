@@ -191,6 +191,27 @@ TEST_F(SeparacaoLoteTest, HundredKiloLotClosesOnTheBoxThatLeavesNoRoomForAnAvera
     EXPECT_EQ(doLote(idsLote[1], "peso_produzido").toDouble(), 10);
 }
 
+// A lot that began the day before: its boxes of that day still weigh in its total, so the box
+// that fills the lot opens the next one.
+TEST_F(SeparacaoLoteTest, ALotsBoxesOfAnEarlierDayCountInItsWeight) {
+    destino({.parada = 2});  // 100 kg lots, no samples, a pause of up to two days
+    SeparacaoLote lote(sorteioFixo);
+    passarCaixa(lote, preEtiqueta(0), 10);
+    passarCaixa(lote, preEtiqueta(1), 10);
+    ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+    const double idLote = pre(preEtiqueta(1), "id_lote_separacao").toDouble();
+    // Eight boxes of 10 kg weighed into the lot late the day before.
+    for (int n = 0; n < 8; ++n)
+        plant.exec("update korva_pcp.pre_etiqueta set id_lote_separacao = :l, peso_liquido = 10, "
+                   "sequencia_etiqueta = :s, data_criacao = :d where id_pre_etiqueta = :id",
+                   {{"l", idLote}, {"s", 3 + n}, {"d", sql::Value(platform::DateTime(hoje.days() - 1 + 23.0 / 24))},
+                    {"id", preEtiqueta(10 + n)}});
+    passarCaixa(lote, preEtiqueta(2), 10);  // 100 kg held: no room for 10 more
+    ASSERT_TRUE(caixa.vERRO.vazio()) << caixa.vERRO.texto().toStdString();
+    EXPECT_NE(pre(preEtiqueta(2), "id_lote_separacao").toDouble(), idLote);
+    EXPECT_EQ(lotes(), 2);
+}
+
 TEST_F(SeparacaoLoteTest, PauseLongerThanTheDestinationsOpensANewLot) {
     struct Caso {
         const char* what;

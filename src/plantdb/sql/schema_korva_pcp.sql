@@ -308,6 +308,8 @@ CREATE TABLE pre_etiqueta (
 );
 CREATE INDEX pre_etiqueta_alfa ON pre_etiqueta (id_alfa);
 CREATE INDEX pre_etiqueta_lote ON pre_etiqueta (id_lote_separacao);
+-- The day's pre-labels that went into a lot, without the day's unused ones.
+CREATE INDEX pre_etiqueta_dia_lote ON pre_etiqueta (data_criacao) WHERE id_lote_separacao IS NOT NULL;
 
 -- Separation lots of a product and day; situacao "A" open, "F" closed.
 CREATE TABLE lote_separacao (

@@ -1,3 +1,5 @@
+-- The totals are summed over the lots of the selected pre-labels only, and the creation day is a
+-- range on the column, so both read the day's pre-labels and not the whole history.
 select /*PRG #8214*/
        pe.*,
        tl.total_peso_liquido, tl.ultima_sequencia, tl.total_amostra_automatica, tl.media_peso_liquido,
@@ -18,7 +20,15 @@ select /*PRG #8214*/
                sum(nvl(x.amostra_automatica, 0)) total_amostra_automatica,
                round(avg(nvl(x.peso_liquido, 0)), 2) media_peso_liquido
           from korva_pcp.pre_etiqueta x
-         where x.id_lote_separacao is not null
+         where x.id_lote_separacao in
+               (select f.id_lote_separacao
+                  from korva_pcp.pre_etiqueta f
+                 where f.id_lote_separacao is not null
+                   and (:sequencial_produto = 0 or f.sequencial_produto = :sequencial_produto)
+                   and (:id_pre_etiqueta = 0 or f.id_pre_etiqueta = :id_pre_etiqueta)
+                   and (:id_tabela_pcp = 0 or f.id_tabela_pcp = :id_tabela_pcp)
+                   and f.data_criacao >= trunc(:data_producao)
+                   and f.data_criacao < trunc(:data_producao) + 1)
          group by x.id_lote_separacao) tl on tl.id_lote_separacao = pe.id_lote_separacao
   join korva_ven.produto p on p.sequencial_produto = pe.sequencial_produto
   left join korva_pcp.item_tabela_pcp i on i.id_tabela_pcp = pe.id_tabela_pcp
@@ -28,5 +38,6 @@ select /*PRG #8214*/
  where (:sequencial_produto = 0 or pe.sequencial_produto = :sequencial_produto)
    and (:id_pre_etiqueta = 0 or pe.id_pre_etiqueta = :id_pre_etiqueta)
    and (:id_tabela_pcp = 0 or pe.id_tabela_pcp = :id_tabela_pcp)
-   and trunc(pe.data_criacao) = trunc(:data_producao)
+   and pe.data_criacao >= trunc(:data_producao)
+   and pe.data_criacao < trunc(:data_producao) + 1
  order by ls.sequencia_lote desc, pe.sequencia_etiqueta desc, pe.id_pre_etiqueta desc
