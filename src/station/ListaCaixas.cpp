@@ -222,11 +222,12 @@ QVariant ListaCaixas::data(const QModelIndex& index, int role) const {
         const auto cor = CorDaMensagem(m.toString());
         return cor ? QVariant(*cor) : QVariant();
     }
-    if (role != Qt::DisplayRole) return {};
+    // A cell the column cuts short shows its whole text on hover.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     const int i = indices_[static_cast<size_t>(index.column())];
     if (i < 0) return {};
     const sql::Value& v = linha[static_cast<size_t>(i)];
-    if (v.isNull()) return QString();
+    if (v.isNull()) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     if (colunas()[static_cast<size_t>(index.column())].peso) return platform::formatFloat(kMascaraPeso, v.toDouble());
     return v.toString();
 }

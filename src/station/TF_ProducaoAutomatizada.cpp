@@ -30,6 +30,7 @@
 #include "sql/SqlText.h"
 #include "station/DespachoEtiqueta.h"
 #include "station/ExecucaoLeitura.h"
+#include "station/DetalheCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/MonitorEstacao.h"
 #include "station/TThreadLeitura.h"
@@ -162,7 +163,10 @@ void TF_ProducaoAutomatizada::montarTela() {
     // Room for each column's usual content; the message takes what is left.
     const int larguras[] = {135, 85, 70, 200, 85, 65, 85, 40, 80, 110};
     for (int c = 0; c < static_cast<int>(std::size(larguras)); ++c) cxGrid1DBTableView1->setColumnWidth(c, larguras[c]);
-    meio->addWidget(cxGrid1DBTableView1, 1);
+    auto* coluna = new QVBoxLayout;
+    coluna->addWidget(cxGrid1DBTableView1, 1);
+    coluna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, lista_, this));
+    meio->addLayout(coluna, 1);
     raiz->addLayout(meio, 1);
 
     auto* rodape = new QHBoxLayout;

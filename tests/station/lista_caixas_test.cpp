@@ -3,6 +3,7 @@
 // batches as the grid scrolls; the whole day is read again only when the operator asks for it.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -257,6 +258,30 @@ TEST_F(ListaCaixasTest, RowsNotYetShownHoldNoReadOnTheSession) {
     one(*outra, "select korva_pcp.sq_producao_automatica.nextval from dual");
     EXPECT_NO_THROW(diario(QStringLiteral("ERROR_0010: depois de outro programa")));
     qputenv("ESTEIRA_BUSY_TIMEOUT_MS", limite);
+}
+
+// The message column cuts long texts: a cell shows its whole text on hover, and the line under
+// the grid shows the selected box's whole message, following the selection.
+TEST_F(ListaCaixasTest, TheSelectedBoxsWholeMessageShowsUnderTheGrid) {
+    const QString longa = QStringLiteral("ERROR_0004: Código não gera produção automática para o produto, verifique o "
+                                         "cadastro do produto e a linha de produção");
+    diario("ERROR_0010: curta");
+    diario(longa);
+    abrir();
+    ASSERT_EQ(lista().rowCount(), 2);
+    const int colunaMensagem = static_cast<int>(ListaCaixas::colunas().size()) - 1;
+    ASSERT_EQ(ListaCaixas::colunas().back().campo, "mensagem");
+    EXPECT_EQ(lista().data(lista().index(0, colunaMensagem), Qt::ToolTipRole).toString(), longa);
+
+    auto* detalhe = janela->findChild<QLabel*>(QStringLiteral("lblDetalheCaixa"));
+    ASSERT_NE(detalhe, nullptr);
+    EXPECT_EQ(detalhe->text(), "");
+    grade().selectRow(0);
+    EXPECT_EQ(detalhe->text(), longa);
+    grade().selectRow(1);
+    EXPECT_EQ(detalhe->text(), "ERROR_0010: curta");
+    grade().clearSelection();
+    EXPECT_EQ(detalhe->text(), "");
 }
 
 }  // namespace
