@@ -2,6 +2,7 @@
 // one label per row of its data query, with the row's columns in the field markers.
 #include "database/Korva.h"
 #include "labels/EnviarImpressora.h"
+#include "labels/EtiquetasImpressas.h"
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutImpressao.h"
 #include "labels/TParametrosEtiqueta.h"
@@ -127,6 +128,7 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
         QString texto = modelo;
         for (int i = 0; i < dados.fieldCount(); ++i) preencher(texto, dados.field(i));
         EnviarTextoImpressora(texto, porta);
+        AnunciarEtiquetaImpressa(texto, codigo);
         MarcarUsoLayout(kBanco, idLayout);
     }
     return true;

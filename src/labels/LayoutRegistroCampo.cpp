@@ -8,6 +8,7 @@
 #include "labels/CancelarLoteEntrada.h"
 #include "labels/EnviarArquivo.h"
 #include "labels/EnviarImpressora.h"
+#include "labels/EtiquetasImpressas.h"
 #include "labels/ErroImpressao.h"
 #include "labels/MontarColunaCampo.h"
 #include "labels/ParametrosLayout.h"
@@ -146,6 +147,14 @@ bool enviarArquivoEtiqueta(JobContext& job, const QString& arquivo) {
     return false;
 }
 
+// What the printer received, for whoever shows the last label (a layout of its own has no
+// resolution: it is shown at 203 dpi).
+void anunciarArquivo(const QString& arquivo) {
+    if (!HaOuvintesDeEtiquetas()) return;
+    QFile f(arquivo);
+    if (f.open(QIODevice::ReadOnly)) AnunciarEtiquetaImpressa(platform::fromAnsi(f.readAll()), {});
+}
+
 // The print file never outlives the label, and the next label starts on the file route.
 void descartarArquivo(JobContext& job, const QString& arquivo) {
     if (!arquivo.isEmpty() && QFile::exists(arquivo)) QFile::remove(arquivo);
@@ -203,8 +212,14 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
     saida.close();
     const QString arquivo = saida.fileName();
     bool resultado = false;
-    if (pronto == Pronto::Arquivo) resultado = enviarArquivoEtiqueta(job, arquivo);
-    if (pronto == Pronto::Texto) resultado = enviarTextoEtiqueta(job, texto);
+    if (pronto == Pronto::Arquivo) {
+        resultado = enviarArquivoEtiqueta(job, arquivo);
+        if (resultado) anunciarArquivo(arquivo);
+    }
+    if (pronto == Pronto::Texto) {
+        resultado = enviarTextoEtiqueta(job, texto);
+        if (resultado) AnunciarEtiquetaImpressa(texto, {});
+    }
     descartarArquivo(job, arquivo);
     if (resultado) marcarRegistroAbate(job);
     return resultado;

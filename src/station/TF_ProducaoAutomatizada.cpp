@@ -32,6 +32,7 @@
 #include "station/ExecucaoLeitura.h"
 #include "station/DetalheCaixa.h"
 #include "station/ListaCaixas.h"
+#include "station/PainelEtiqueta.h"
 #include "station/MonitorEstacao.h"
 #include "station/TThreadLeitura.h"
 
@@ -167,6 +168,9 @@ void TF_ProducaoAutomatizada::montarTela() {
     coluna->addWidget(cxGrid1DBTableView1, 1);
     coluna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, lista_, this));
     meio->addLayout(coluna, 1);
+    auto* etiqueta = new PainelEtiqueta(this);
+    etiqueta->setFixedWidth(320);
+    meio->addWidget(etiqueta);
     raiz->addLayout(meio, 1);
 
     auto* rodape = new QHBoxLayout;

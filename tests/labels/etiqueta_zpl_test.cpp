@@ -9,6 +9,7 @@
 #include "support/DemoPlant.h"
 #include "support/SimPrinterProcess.h"
 #include "labels/ErroImpressao.h"
+#include "labels/EtiquetasImpressas.h"
 #include "labels/TParametrosEtiqueta.h"
 #include "platform/FormatSettings.h"
 #include "sql/Error.h"
@@ -99,6 +100,22 @@ TEST_F(EtiquetaZPL, ThreeDataRowsPrintThreeLabelsAtANetworkPrinter) {
     QList<QByteArray> esperadas = tresEtiquetas();
     for (QByteArray& e : esperadas) e += "\r\n";
     EXPECT_EQ(impressora.etiquetas(3), esperadas);
+}
+
+// Whoever shows the last label hears of each one that went out, with the resolution it was
+// filled for; a label that did not go out is not heard of.
+TEST_F(EtiquetaZPL, EachLabelThatWentOutIsAnnouncedWithItsResolution) {
+    layout(60, kSqlTresCaixas, kModelo203, "^XA300 <<CODIGO>>^XZ", "^XA600^XZ");
+    std::vector<std::pair<QString, int>> anunciadas;
+    const int ouvinte =
+        labels::OuvirEtiquetasImpressas([&](const QString& texto, int pontos) { anunciadas.emplace_back(texto, pontos); });
+    EXPECT_TRUE(parametros.ImprimirEtiquetaZPL(porta, {}, "2", 60));
+    EXPECT_THROW(parametros.ImprimirEtiquetaZPL(tmp.path("sem-pasta/porta"), {}, "2", 60), labels::ErroImpressao);
+    labels::PararDeOuvirEtiquetas(ouvinte);
+    EXPECT_TRUE(parametros.ImprimirEtiquetaZPL(porta, {}, "3", 60));  // no one listens any more
+    ASSERT_EQ(anunciadas.size(), 3u);
+    EXPECT_EQ(anunciadas[0], std::make_pair(QString("^XA300 10101^XZ"), 12));
+    EXPECT_EQ(anunciadas[2], std::make_pair(QString("^XA300 10103^XZ"), 12));
 }
 
 TEST_F(EtiquetaZPL, MarkersAreFoundByExactCaseAndReplacedInAnyCase) {

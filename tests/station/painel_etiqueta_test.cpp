@@ -1,0 +1,60 @@
+// The window's last-label panel: a label a job announces from its own thread is drawn on the
+// window's thread as the printer prints it; a panel gone before the label arrives is left alone.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <thread>
+
+#include "labels/EtiquetasImpressas.h"
+#include "station/PainelEtiqueta.h"
+
+namespace station {
+namespace {
+
+constexpr int kLimiteMs = 10000;
+// 200 x 100 dots, a black box of 50 x 30 at (10, 10).
+const char* kEtiqueta = "^XA^PW200^LL100^FO10,10^GB50,30,30^FS^XZ";
+
+void anunciarDeOutraThread(const QString& texto, const QString& resolucao) {
+    std::thread job([&] { labels::AnunciarEtiquetaImpressa(texto, resolucao); });
+    job.join();
+}
+
+TEST(PainelEtiqueta, DrawsTheLastLabelAJobSentAsThePrinterPrintsIt) {
+    PainelEtiqueta painel;
+    painel.resize(320, 300);
+    painel.show();
+    EXPECT_TRUE(painel.imagem().isNull());
+    anunciarDeOutraThread("^XA^PW80^LL40^XZ", "1");
+    anunciarDeOutraThread(kEtiqueta, "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painel.imagem().isNull(); }, kLimiteMs));
+    // Only the last of the labels sent meanwhile is drawn, one pixel a dot.
+    const QImage& img = painel.imagem();
+    EXPECT_EQ(img.size(), QSize(200, 100));
+    EXPECT_EQ(qGray(img.pixel(30, 20)), 0);
+    EXPECT_EQ(qGray(img.pixel(150, 80)), 255);
+}
+
+TEST(PainelEtiqueta, APanelNotShownDrawsWhenItIsShown) {
+    PainelEtiqueta painel;
+    anunciarDeOutraThread(kEtiqueta, "1");
+    QTest::qWait(50);  // the label's hand-over has run
+    EXPECT_TRUE(painel.imagem().isNull());
+    painel.show();
+    EXPECT_FALSE(painel.imagem().isNull());
+}
+
+TEST(PainelEtiqueta, APanelGoneBeforeTheLabelArrivesIsLeftAlone) {
+    ASSERT_FALSE(labels::HaOuvintesDeEtiquetas());
+    auto painel = std::make_unique<PainelEtiqueta>();
+    painel->show();
+    EXPECT_TRUE(labels::HaOuvintesDeEtiquetas());
+    anunciarDeOutraThread(kEtiqueta, "1");  // queued for the panel
+    painel.reset();
+    EXPECT_FALSE(labels::HaOuvintesDeEtiquetas()) << "the panel's listener outlives it";
+    QTest::qWait(50);  // the queued hand-over would run now
+}
+
+}  // namespace
+}  // namespace station
