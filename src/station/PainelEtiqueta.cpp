@@ -19,7 +19,7 @@ PainelEtiqueta::PainelEtiqueta(QWidget* parent) : QFrame(parent) {
     figura_ = new QLabel(this);
     figura_->setObjectName(QStringLiteral("lblEtiqueta"));
     figura_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    figura_->setMinimumSize(200, 150);
+    figura_->setMinimumSize(160, 120);
     figura_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     avisos_ = new QLabel(this);
     avisos_->setObjectName(QStringLiteral("lblAvisosEtiqueta"));

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "database/Korva.h"
@@ -164,13 +165,19 @@ void TF_ProducaoAutomatizada::montarTela() {
     // Room for each column's usual content; the message takes what is left.
     const int larguras[] = {135, 85, 70, 200, 85, 65, 85, 40, 80, 110};
     for (int c = 0; c < static_cast<int>(std::size(larguras)); ++c) cxGrid1DBTableView1->setColumnWidth(c, larguras[c]);
-    auto* coluna = new QVBoxLayout;
-    coluna->addWidget(cxGrid1DBTableView1, 1);
-    coluna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, lista_, this));
-    meio->addLayout(coluna, 1);
-    auto* etiqueta = new PainelEtiqueta(this);
-    etiqueta->setFixedWidth(320);
-    meio->addWidget(etiqueta);
+    // The grid with its detail line, and the last label beside it; the operator moves the split.
+    auto* divisao = new QSplitter(Qt::Horizontal, this);
+    auto* coluna = new QWidget(divisao);
+    auto* lColuna = new QVBoxLayout(coluna);
+    lColuna->setContentsMargins(0, 0, 0, 0);
+    lColuna->addWidget(cxGrid1DBTableView1, 1);
+    lColuna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, lista_, coluna));
+    divisao->addWidget(coluna);
+    divisao->addWidget(new PainelEtiqueta(divisao));
+    divisao->setStretchFactor(0, 1);
+    divisao->setStretchFactor(1, 0);
+    divisao->setSizes({1000, 220});
+    meio->addWidget(divisao, 1);
     raiz->addLayout(meio, 1);
 
     auto* rodape = new QHBoxLayout;
