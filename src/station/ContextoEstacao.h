@@ -44,6 +44,8 @@ struct ContextoEstacao {
     std::function<void(const QString&)> mostrarStatus;
     // Reloads the list of boxes; main thread only.
     std::function<void()> atualizarLista;
+    // A box's outcome (0: good, else its error code) for the shift's summary; main thread only.
+    std::function<void(int codigo)> caixaConcluida;
 
     void log(const QString& texto) const {
         if (Monitoragem) Monitoragem(texto);

@@ -34,6 +34,7 @@
 #include "station/DetalheCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/PainelEtiqueta.h"
+#include "station/PainelTurno.h"
 #include "station/MonitorEstacao.h"
 #include "station/TThreadLeitura.h"
 
@@ -138,6 +139,9 @@ void TF_ProducaoAutomatizada::montarTela() {
     edtprogresso->setFont(grande);
     gTopo->addWidget(edtprogresso, 2, 0, 1, 3);
     raiz->addWidget(topo);
+
+    painelTurno_ = new PainelTurno(this);
+    raiz->addWidget(painelTurno_);
 
     auto* meio = new QHBoxLayout;
     auto* ferramentas = new QVBoxLayout;
@@ -399,11 +403,13 @@ std::unique_ptr<ContextoEstacao> TF_ProducaoAutomatizada::criarContexto() {
     };
     c->mostrarStatus = [this](const QString& texto) { edtprogresso->setText(texto); };
     c->atualizarLista = [this] { platform::guarded([this] { atualizarListaAposCaixa(); }); };
+    c->caixaConcluida = [this](int codigo) { painelTurno_->caixaConcluida(codigo); };
     return c;
 }
 
 void TF_ProducaoAutomatizada::iniciarProcesso() {
     monitor_->limpar();
+    painelTurno_->zerar();
     auto contexto = criarContexto();
     std::unique_ptr<TThreadLeitura> thread;
     try {

@@ -32,6 +32,7 @@ class JobSteps;
 namespace station {
 
 class ListaCaixas;
+class PainelTurno;
 class MonitorEstacao;
 class TThreadLeitura;
 
@@ -148,6 +149,7 @@ private:
     QCheckBox* cbMonitorar = nullptr;
     QPlainTextEdit* mmMonitorar = nullptr;
     ListaCaixas* lista_ = nullptr;
+    PainelTurno* painelTurno_ = nullptr;
     // The day and line the list holds (valid after a load).
     QDate diaDaLista_;
     sql::Value linhaDaLista_;

@@ -123,11 +123,21 @@ Caixa TThreadLeitura::turno() {
             if (c.vERRO.vazio()) gravarCaixa(c);
         }
         if (!c.vERRO.vazio()) gravarFalha(c);
+        if (!c.leitura.vazia() || !c.vERRO.vazio()) contarCaixa(c);
     } catch (const std::exception& e) {
         erroGeral(c, QString::fromUtf8(e.what()));
+        contarCaixa(c);
         throw;
     }
     return c;
+}
+
+// The shift's summary on the window hears of each box's outcome, from the values the turn has.
+void TThreadLeitura::contarCaixa(const Caixa& c) {
+    if (!janela.naJanela) return;
+    janela.naJanela([ctx = &janela, codigo = c.vERRO.codigo] {
+        if (ctx->caixaConcluida) ctx->caixaConcluida(codigo);
+    });
 }
 
 // Checks the box in order: its reading, its process, its order item, its weights and pieces,

@@ -284,5 +284,27 @@ TEST_F(ListaCaixasTest, TheSelectedBoxsWholeMessageShowsUnderTheGrid) {
     EXPECT_EQ(detalhe->text(), "");
 }
 
+// The strip above the grid counts the station's boxes from the cycle's own outcomes: good,
+// failed by code, and a new start counts again.
+TEST_F(ListaCaixasTest, TheShiftsStripCountsTheCyclesBoxes) {
+    abrir();
+    iniciar();
+    auto* boas = janela->findChild<QLabel*>(QStringLiteral("lblCaixasBoas"));
+    auto* falhas = janela->findChild<QLabel*>(QStringLiteral("lblCaixasComErro"));
+    auto* codigos = janela->findChild<QLabel*>(QStringLiteral("lblErrosPorCodigo"));
+    ASSERT_TRUE(boas && falhas && codigos);
+    EXPECT_EQ(boas->text(), "Boas: 0");
+    fonte->adicionar(leitura(10101, 100001));
+    fonte->adicionar(leitura(10101, 100001));  // the same pre-label again: ERROR_0005
+    ASSERT_TRUE(QTest::qWaitFor([&] { return falhas->text() == "Com erro: 1"; }, kLimiteMs)) << qPrintable(falhas->text());
+    EXPECT_EQ(boas->text(), "Boas: 1");
+    EXPECT_EQ(codigos->text(), "ERROR_0005: 1");
+    EXPECT_TRUE(codigos->toolTip().startsWith("ERROR_0005: ")) << qPrintable(codigos->toolTip());
+    janela->btnInicioClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() == nullptr; }, kLimiteMs));
+    iniciar();
+    EXPECT_EQ(boas->text(), "Boas: 0");
+}
+
 }  // namespace
 }  // namespace station
