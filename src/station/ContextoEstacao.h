@@ -10,6 +10,7 @@
 #include "platform/Mailbox.h"
 #include "platform/MessageQueue.h"
 #include "station/RegistroConsulta.h"
+#include "station/SaudeDispositivos.h"
 
 namespace station {
 
@@ -46,6 +47,16 @@ struct ContextoEstacao {
     std::function<void()> atualizarLista;
     // A box's outcome (0: good, else its error code) for the shift's summary; main thread only.
     std::function<void(int codigo)> caixaConcluida;
+    // A device of the line changed state, for the health strip; main thread only.
+    std::function<void(Dispositivo, EstadoDispositivo, const QString& detalhe)> estadoDispositivo;
+
+    // Tells the health strip of a device's new state, from any thread.
+    void informarDispositivo(Dispositivo d, EstadoDispositivo e, const QString& detalhe = {}) const {
+        if (!naJanela) return;
+        naJanela([ctx = this, d, e, detalhe] {
+            if (ctx->estadoDispositivo) ctx->estadoDispositivo(d, e, detalhe);
+        });
+    }
 
     void log(const QString& texto) const {
         if (Monitoragem) Monitoragem(texto);

@@ -187,13 +187,20 @@ bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& nu
             e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero +
                          QStringLiteral(" não impressa: tempo de espera esgotado"));
             abandonar(job);
+            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou,
+                                         QStringLiteral("Etiqueta da caixa ") + numero +
+                                             QStringLiteral(" não impressa: tempo de espera esgotado"));
         } else if (job->etiqueta.retornoValidacaoTesteira) {
+            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Conectado);
             return true;
         } else {
             e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
+            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou,
+                                         QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
         }
     } catch (const std::exception& ex) {
         e.janela.log(QStringLiteral("GerarEtiquetaCaixa: ") + QString::fromUtf8(ex.what()));
+        e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou, QString::fromUtf8(ex.what()));
     }
     c.vERRO = kErro9992;
     return false;

@@ -61,6 +61,19 @@ std::unique_ptr<FonteAplipack> FonteAplipack::configurar(ExecucaoLeitura& t, QOb
         if (*atual) (*atual)->encerrar(cliente->lerRestante());
         *atual = nullptr;
     });
+    // The health strip sees the connection come and go, and each failed attempt.
+    const auto estado = t.janela.estadoDispositivo;  // the window's, like the log
+    const auto informar = [estado](EstadoDispositivo e, const QString& detalhe) {
+        if (estado) estado(Dispositivo::Controlador, e, detalhe);
+    };
+    QObject::connect(cliente, &devices::TClientSocket::connected, entradas,
+                     [informar] { informar(EstadoDispositivo::Conectado, {}); });
+    QObject::connect(cliente, &devices::TClientSocket::disconnected, entradas,
+                     [informar] { informar(EstadoDispositivo::Reconectando, QStringLiteral("Conexão encerrada pelo controlador")); });
+    QObject::connect(cliente, &devices::TClientSocket::error, entradas,
+                     [informar](QAbstractSocket::SocketError, const QString& mensagem) {
+                         informar(EstadoDispositivo::Reconectando, mensagem);
+                     });
 
     // A controller that restarts comes back: try again while the station runs.
     auto* reconexao = new QTimer(cliente);

@@ -203,6 +203,8 @@ Leitura FonteAsuan::semPlc(ExecucaoLeitura& t, const ErroCaixa& erro, const QStr
     esperaMs_ = kEsperaAposFalhaMs;
     if (semPlc_) return {};
     semPlc_ = true;
+    plcInformado_ = false;
+    t.janela.informarDispositivo(Dispositivo::Plc, EstadoDispositivo::Falhou, motivo);
     t.janela.log(QStringLiteral("Comunicação com o PLC interrompida: ") + motivo);
     Leitura l = Leitura::falha(erro);
     l.imprimeEtiquetaErro = 0;
@@ -212,6 +214,10 @@ Leitura FonteAsuan::semPlc(ExecucaoLeitura& t, const ErroCaixa& erro, const QStr
 // A whole look went through. After an outage the ready flag is written again: the writes made
 // while the PLC was away failed, and a PLC that restarted may have lost it.
 void FonteAsuan::plcRespondeu(ExecucaoLeitura& t) {
+    if (!plcInformado_) {
+        plcInformado_ = true;
+        t.janela.informarDispositivo(Dispositivo::Plc, EstadoDispositivo::Conectado);
+    }
     if (!semPlc_) return;
     semPlc_ = false;
     t.janela.log(QStringLiteral("Comunicação com o PLC restabelecida"));

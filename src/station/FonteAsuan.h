@@ -62,6 +62,7 @@ private:
     int esperaMs_ = 0;  // before the next look
     QString dtrRegistrado_;  // the data flag as the log last told it
     bool semPlc_ = false;  // an outage is on: its journal row is written
+    bool plcInformado_ = false;  // the health strip knows the PLC answers
     QString malformadaAnterior_;  // the data of the last box failed for a bad character code
 };
 

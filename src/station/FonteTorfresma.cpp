@@ -48,13 +48,15 @@ std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(ExecucaoLeitura& t, Q
     servidor->setMaxClientes(kMaxConexoes);
     servidor->setTempoOcioso(kOciosaMs);
     const auto log = t.janela.Monitoragem;  // the window's: it outlives the server it owns
+    const auto estado = t.janela.estadoDispositivo;
     const auto registrar = [log](const QString& texto) {
         if (log) log(texto);
     };
     const std::shared_ptr<FilaControlador> fila = f->fila_;
     auto proxima = std::make_shared<std::uint64_t>(0);
+    auto vivas = std::make_shared<int>(0);
     QObject::connect(servidor, &devices::TServerSocket::clientConnected, entradas,
-                     [servidor, entradas, fila, registrar, proxima](QTcpSocket* c) {
+                     [servidor, entradas, fila, registrar, proxima, estado, vivas](QTcpSocket* c) {
                          QPointer<QTcpSocket> conexao = c;
                          auto* entrada = new EntradaControlador(
                              ++*proxima, fila, registrar,
@@ -68,6 +70,15 @@ std::unique_ptr<FonteTorfresma> FonteTorfresma::configurar(ExecucaoLeitura& t, Q
                              entrada->encerrar(devices::TServerSocket::lerRestante(conexao));
                          });
                          registrar(QStringLiteral("Controlador conectado: ") + textoEndereco(c->peerAddress()));
+                         // The health strip: connected while any connection is up; without one
+                         // the station waits for the controller to come again.
+                         ++*vivas;
+                         if (estado) estado(Dispositivo::Controlador, EstadoDispositivo::Conectado, {});
+                         QObject::connect(c, &QTcpSocket::disconnected, entrada, [estado, vivas] {
+                             if (--*vivas == 0 && estado)
+                                 estado(Dispositivo::Controlador, EstadoDispositivo::Aguardando,
+                                        QStringLiteral("Conexão do controlador encerrada"));
+                         });
                      });
     QObject::connect(servidor, &devices::TServerSocket::clientRead, entradas,
                      [entradas](QTcpSocket* c, const QString& texto) {

@@ -35,6 +35,7 @@
 #include "station/ListaCaixas.h"
 #include "station/PainelEtiqueta.h"
 #include "station/PainelTurno.h"
+#include "station/FaixaDispositivos.h"
 #include "station/MonitorEstacao.h"
 #include "station/TThreadLeitura.h"
 
@@ -142,6 +143,8 @@ void TF_ProducaoAutomatizada::montarTela() {
 
     painelTurno_ = new PainelTurno(this);
     raiz->addWidget(painelTurno_);
+    faixaDispositivos_ = new FaixaDispositivos(this);
+    raiz->addWidget(faixaDispositivos_);
 
     auto* meio = new QHBoxLayout;
     auto* ferramentas = new QVBoxLayout;
@@ -404,12 +407,17 @@ std::unique_ptr<ContextoEstacao> TF_ProducaoAutomatizada::criarContexto() {
     c->mostrarStatus = [this](const QString& texto) { edtprogresso->setText(texto); };
     c->atualizarLista = [this] { platform::guarded([this] { atualizarListaAposCaixa(); }); };
     c->caixaConcluida = [this](int codigo) { painelTurno_->caixaConcluida(codigo); };
+    c->estadoDispositivo = [this](Dispositivo d, EstadoDispositivo e, const QString& detalhe) {
+        faixaDispositivos_->informar(d, e, detalhe);
+    };
     return c;
 }
 
 void TF_ProducaoAutomatizada::iniciarProcesso() {
     monitor_->limpar();
     painelTurno_->zerar();
+    faixaDispositivos_->iniciar(DispositivosDaLinha(
+        Q_Empresa.eof() ? QString() : Q_Empresa.field("FORNECEDOR_ESTEIRA_AUTOMAT").asString()));
     auto contexto = criarContexto();
     std::unique_ptr<TThreadLeitura> thread;
     try {

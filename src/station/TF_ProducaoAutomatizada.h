@@ -33,6 +33,7 @@ namespace station {
 
 class ListaCaixas;
 class PainelTurno;
+class FaixaDispositivos;
 class MonitorEstacao;
 class TThreadLeitura;
 
@@ -150,6 +151,7 @@ private:
     QPlainTextEdit* mmMonitorar = nullptr;
     ListaCaixas* lista_ = nullptr;
     PainelTurno* painelTurno_ = nullptr;
+    FaixaDispositivos* faixaDispositivos_ = nullptr;
     // The day and line the list holds (valid after a load).
     QDate diaDaLista_;
     sql::Value linhaDaLista_;

@@ -84,6 +84,9 @@ void TThreadLeitura::ExecutaBotaoAtualizar() {
 // A database another session holds is waited for; the operator sees why the line stands.
 void TThreadLeitura::avisarEsperaBanco(bool aguardando) {
     janela.log(aguardando ? QStringLiteral("Banco de dados ocupado: aguardando") : QStringLiteral("Banco de dados liberado"));
+    janela.informarDispositivo(Dispositivo::Banco,
+                               aguardando ? EstadoDispositivo::Aguardando : EstadoDispositivo::Conectado,
+                               aguardando ? QStringLiteral("Banco de dados ocupado por outra sessão") : QString());
     if (!janela.naJanela) return;
     const QString texto = aguardando ? kTextoAguardandoBanco : fonte_->textoAguardando();
     janela.naJanela([ctx = &janela, texto] {
@@ -93,6 +96,7 @@ void TThreadLeitura::avisarEsperaBanco(bool aguardando) {
 
 void TThreadLeitura::execute() {
     sql::definirAvisoEspera([this](bool aguardando) { avisarEsperaBanco(aguardando); });
+    janela.informarDispositivo(Dispositivo::Banco, EstadoDispositivo::Conectado);
     Aguardando();
     FStringAnterior.clear();
     while (!terminated()) {

@@ -26,8 +26,13 @@ protected:
         const quint16 porta = plc.iniciar();
         plant.exec("update korva_pcp.parametro_balanca set plc_tag_server = '127.0.0.1:" + QString::number(porta) +
                    "' where estacao = 'ESTEIRA-DEMO'");
+        janela.estadoDispositivo = [this](station::Dispositivo d, station::EstadoDispositivo e, const QString&) {
+            if (d == station::Dispositivo::Plc) estadosPlc.push_back(e);
+        };
         iniciar();
     }
+    // What the health strip heard of the PLC, in order.
+    std::vector<station::EstadoDispositivo> estadosPlc;
     // The PLC's side: once the station is ready, the box's characters, then the data flag.
     bool entregar(const QByteArray& caixa) {
         if (!esperar([&] { return plc.registrador(kPronto) == 1 && plc.registrador(kDados) == 0; })) return false;
@@ -180,8 +185,13 @@ TEST_F(EstacaoAsuanTest, AfterAPlcRestartTheStationRaisesItsReadyFlagAgain) {
     plc.setFaultTiming(timing);
     plc.setFaults({SimPlc::Fault::ColdRestart});
     ASSERT_TRUE(esperarLinhas(1));  // the station saw the PLC go
+    using E = station::EstadoDispositivo;
+    // The health strip heard of it as it happened, once, not on every look of the outage.
+    ASSERT_TRUE(esperar([&] { return !estadosPlc.empty() && estadosPlc.back() == E::Falhou; }));
     plc.setFaults({});  // one restart
     ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); })) << "the ready flag was never raised again";
+    ASSERT_TRUE(esperar([&] { return estadosPlc.back() == E::Conectado; }));
+    EXPECT_EQ(estadosPlc, (std::vector<E>{E::Conectado, E::Falhou, E::Conectado}));
     plc.enfileirar(caixa(104502));
     ASSERT_TRUE(esperarLinhas(2));
     EXPECT_EQ(mensagens(), (QStringList{station::kErro9996.texto(), "Gerado Lote Entrada"}));

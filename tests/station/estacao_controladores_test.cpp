@@ -3,6 +3,8 @@
 // controller that connects to the station and gets each box's outcome back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -56,9 +58,14 @@ protected:
 
     simulators::SimAplipack controlador;
     int conexoes = 0;  // the station's connections the controller took
+    std::vector<station::EstadoDispositivo> estados;  // what the health strip heard of the controller
 };
 
 TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheStationReconnects) {
+    using E = station::EstadoDispositivo;
+    janela.estadoDispositivo = [this](station::Dispositivo d, E e, const QString&) {
+        if (d == station::Dispositivo::Controlador) estados.push_back(e);
+    };
     iniciar();
     ASSERT_TRUE(conectada()) << "the station did not connect to the controller";
 
@@ -78,6 +85,12 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     // The controller restarts: the station comes back by itself and goes on.
     controlador.reiniciar();
     ASSERT_TRUE(esperar([&] { return conexoes == 2 && controlador.conectado(); })) << "the station did not reconnect";
+    // The drop and the reconnection showed as they happened (failed attempts may come between).
+    ASSERT_TRUE(esperar([&] { return estados.back() == E::Conectado; }));
+    ASSERT_GE(estados.size(), 3u);
+    EXPECT_EQ(estados.front(), E::Conectado);
+    EXPECT_EQ(estados[1], E::Reconectando);
+    EXPECT_EQ(std::count(estados.begin(), estados.end(), E::Conectado), 2);
     controlador.enviar(caixaAplipack("0101503", "12.34"));
     ASSERT_TRUE(esperarLinhas(4));
     EXPECT_EQ(mensagens().value(4 - 1), "Gerado Lote Entrada");

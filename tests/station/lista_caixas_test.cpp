@@ -300,6 +300,11 @@ TEST_F(ListaCaixasTest, TheShiftsStripCountsTheCyclesBoxes) {
     EXPECT_EQ(boas->text(), "Boas: 1");
     EXPECT_EQ(codigos->text(), "ERROR_0005: 1");
     EXPECT_TRUE(codigos->toolTip().startsWith("ERROR_0005: ")) << qPrintable(codigos->toolTip());
+    // The health strip lists the line's devices; the cycle says the database is there.
+    auto* banco = janela->findChild<QLabel*>(QStringLiteral("luzBanco de dados"));
+    ASSERT_NE(banco, nullptr);
+    EXPECT_TRUE(banco->text().contains("Banco de dados: conectado")) << qPrintable(banco->text());
+    EXPECT_NE(janela->findChild<QLabel*>(QStringLiteral("luzBalança")), nullptr);
     janela->btnInicioClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() == nullptr; }, kLimiteMs));
     iniciar();
