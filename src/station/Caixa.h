@@ -2,11 +2,13 @@
 // One box on its way through the cycle: its reading, what the checks and the order lookup made of
 // it, and its error. A turn starts from a new Caixa, so nothing of one box reaches the next.
 #include <QString>
+#include <optional>
 
 #include "platform/DateTime.h"
 #include "sql/Value.h"
 #include "station/ErroCaixa.h"
 #include "station/Leitura.h"
+#include "station/ProgressoItem.h"
 
 namespace station {
 
@@ -50,6 +52,8 @@ struct Caixa {
     // The box record.
     double vIdLoteEntrada = 0;
     QString v_especieMovimento;
+    // Its order item's progress with this box, as the item check read it.
+    std::optional<ProgressoItem> progresso;
 
     // The reading string.
     const QString& FRetorno() const { return leitura.texto; }

@@ -128,13 +128,19 @@ void ChecarCaixa(ExecucaoLeitura& e, Caixa& c) {
     }
 }
 
-void VerificaQuantidadeProduzida(ExecucaoLeitura& e, const Caixa& c) {
+void VerificaQuantidadeProduzida(ExecucaoLeitura& e, Caixa& c) {
     sql::Query& q = e.Q_Aux;
     q.setSql(textoSql("quantidade_produzida_item"));
     q.setParam("id_item_tabela_pcp", valorDaLinha(e.Q_DetalhesProduto, "id_item_tabela_pcp"));
     q.setParam("codigo_produto", c.FCodigoProduto);
     q.open();
     if (q.eof()) return;
+    // What the window shows of the item: the values read here, no statement of its own.
+    const sql::Query& d = e.Q_DetalhesProduto;
+    c.progresso = ProgressoItem{realDaLinha(d, "id_item_tabela_pcp"), textoDaLinha(d, "id_tabela_pcp"),
+                                c.FCodigoProduto, q.field("quantidade_produzida").asFloat(),
+                                q.field("quantidade_produzir").asFloat(), realDaLinha(d, "quantidade_produzir"),
+                                textoDaLinha(d, "tipo_unidade_medida") == QLatin1String("U")};
     if (q.field("quantidade_produzir").asFloat() > q.field("quantidade_produzida").asFloat()) return;
     const sql::Value item = valorDaLinha(e.Q_DetalhesProduto, "id_item_tabela_pcp");
     const sql::Value sequencial = q.field("sequencial_produto").value();

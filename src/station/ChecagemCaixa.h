@@ -29,7 +29,7 @@ void ChecarCaixa(ExecucaoLeitura& e, Caixa& c);
 
 // Closes the box's order item (situacao 'C') once its produced quantity reaches the plan: kg of
 // its production boxes, or their number for items in units ("U").
-void VerificaQuantidadeProduzida(ExecucaoLeitura& e, const Caixa& c);
+void VerificaQuantidadeProduzida(ExecucaoLeitura& e, Caixa& c);
 
 // The product's standard net weight; 0 when there is no such product or the lookup fails.
 double SugerePesoPadrao(const sql::Value& codigoProduto);

@@ -9,6 +9,7 @@
 
 #include "platform/Mailbox.h"
 #include "platform/MessageQueue.h"
+#include "station/ProgressoItem.h"
 #include "station/RegistroConsulta.h"
 #include "station/SaudeDispositivos.h"
 
@@ -47,6 +48,8 @@ struct ContextoEstacao {
     std::function<void()> atualizarLista;
     // A box's outcome (0: good, else its error code) for the shift's summary; main thread only.
     std::function<void(int codigo)> caixaConcluida;
+    // An order item's progress after a good box, for the shift's strip; main thread only.
+    std::function<void(const ProgressoItem&)> progressoItem;
     // A device of the line changed state, for the health strip; main thread only.
     std::function<void(Dispositivo, EstadoDispositivo, const QString& detalhe)> estadoDispositivo;
 

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
+#include "station/BarraProgressoItem.h"
 #include "station/ErroCaixa.h"
 #include "station/GraficoPorMinuto.h"
 
@@ -11,8 +13,13 @@ namespace station {
 
 PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("pnTurno"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(4, 2, 4, 2);
+    auto* layout = new QHBoxLayout;
+    coluna->addLayout(layout);
+    itens_ = new QHBoxLayout;
+    itens_->addStretch();
+    coluna->addLayout(itens_);
     boas_ = new QLabel(this);
     boas_->setObjectName(QStringLiteral("lblCaixasBoas"));
     falhas_ = new QLabel(this);
@@ -39,8 +46,19 @@ void PainelTurno::caixaConcluida(int codigo) {
     mostrar();
 }
 
+void PainelTurno::progresso(const ProgressoItem& p) {
+    BarraProgressoItem*& barra = barras_[p.idItem];
+    if (!barra) {
+        barra = new BarraProgressoItem(this);
+        itens_->insertWidget(itens_->count() - 1, barra);
+    }
+    barra->definir(p);
+}
+
 void PainelTurno::zerar() {
     resumo_.zerar();
+    for (auto& [id, barra] : barras_) delete barra;
+    barras_.clear();
     mostrar();
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // The strip above the day's list: the station's boxes since it started, good and failed (the
-// failed ones by error code, the whole text on hover), and the boxes a minute of the last ten
-// minutes.
+// failed ones by error code, the whole text on hover), the boxes a minute of the last ten minutes,
+// and each order item's produced quantity against its plan.
 #include <QFrame>
 #include <QTimer>
+#include <map>
 
+#include "station/ProgressoItem.h"
 #include "station/ResumoTurno.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace station {
 
+class BarraProgressoItem;
 class GraficoPorMinuto;
 
 class PainelTurno : public QFrame {
@@ -20,6 +24,8 @@ public:
 
     // A box finished (codigo 0: good) now.
     void caixaConcluida(int codigo);
+    // An order item's progress after a good box: one bar per item, in the order they came.
+    void progresso(const ProgressoItem& p);
     // A new start of the station: the counts start again.
     void zerar();
     const ResumoTurno& resumo() const { return resumo_; }
@@ -32,6 +38,8 @@ private:
     QLabel* falhas_;
     QLabel* porCodigo_;
     GraficoPorMinuto* grafico_;
+    QHBoxLayout* itens_;
+    std::map<double, BarraProgressoItem*> barras_;
     QTimer minuto_;  // moves the bars on while no box comes
 };
 

@@ -407,6 +407,7 @@ std::unique_ptr<ContextoEstacao> TF_ProducaoAutomatizada::criarContexto() {
     c->mostrarStatus = [this](const QString& texto) { edtprogresso->setText(texto); };
     c->atualizarLista = [this] { platform::guarded([this] { atualizarListaAposCaixa(); }); };
     c->caixaConcluida = [this](int codigo) { painelTurno_->caixaConcluida(codigo); };
+    c->progressoItem = [this](const ProgressoItem& p) { painelTurno_->progresso(p); };
     c->estadoDispositivo = [this](Dispositivo d, EstadoDispositivo e, const QString& detalhe) {
         faixaDispositivos_->informar(d, e, detalhe);
     };

@@ -199,6 +199,11 @@ void TThreadLeitura::gravarCaixa(Caixa& c) {
     fonte_->responder(*this, Desfecho{Desfecho::Tipo::Gravada, {}});
     Aguardando();
     ExecutaBotaoAtualizar();
+    // Only a box that stayed recorded moves its item on.
+    if (c.progresso && janela.naJanela)
+        janela.naJanela([ctx = &janela, p = *c.progresso] {
+            if (ctx->progressoItem) ctx->progressoItem(p);
+        });
 }
 
 void TThreadLeitura::gravarFalha(Caixa& c) {

@@ -179,9 +179,21 @@ TEST_F(ChecagemCaixaTest, ItemClosesWhenItsPlanIsMet) {
         caixaProduzida(id++, 11, 500, 0);  // not a production box
         caixaProduzida(id++, 12, 500);  // another item
         carregar("10101", "01", 21.5);
+        caixa.progresso.reset();
         station::VerificaQuantidadeProduzida(*t, caixa);
         EXPECT_EQ(situacao(11), c.fechado ? "C" : "A");
         EXPECT_EQ(situacao(12), "A");
+        // What the window's strip shows of the item, from the values the check read.
+        double produzida = 0;
+        for (double kg : c.caixas) produzida += kg;
+        ASSERT_TRUE(caixa.progresso.has_value());
+        EXPECT_EQ(caixa.progresso->idItem, 11);
+        EXPECT_EQ(caixa.progresso->ordem, "1");
+        EXPECT_EQ(caixa.progresso->produto, "10101");
+        EXPECT_NEAR(caixa.progresso->produzida, *c.unidade == 'U' ? static_cast<double>(c.caixas.size()) : produzida, 1e-9);
+        EXPECT_EQ(caixa.progresso->planejada, c.plano);
+        EXPECT_NEAR(caixa.progresso->comTolerancia, c.plano * 1.5, 1e-9);
+        EXPECT_EQ(caixa.progresso->emCaixas, *c.unidade == 'U');
         plant.exec("rollback");
     }
 }

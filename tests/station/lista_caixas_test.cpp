@@ -12,6 +12,8 @@
 #include <set>
 
 #include "labels/CancelarLoteEntrada.h"
+#include "platform/PictureMask.h"
+#include "station/BarraProgressoItem.h"
 #include "station/ErroCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/SeparacaoLote.h"
@@ -300,6 +302,12 @@ TEST_F(ListaCaixasTest, TheShiftsStripCountsTheCyclesBoxes) {
     EXPECT_EQ(boas->text(), "Boas: 1");
     EXPECT_EQ(codigos->text(), "ERROR_0005: 1");
     EXPECT_TRUE(codigos->toolTip().startsWith("ERROR_0005: ")) << qPrintable(codigos->toolTip());
+    // The good box's order item: produced against its plan (item 11 of order 1 counts kg).
+    auto* item = janela->findChild<BarraProgressoItem*>(QStringLiteral("progressoItem11"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->texto().startsWith("OP 1 · 10101: " + platform::formatFloat("#,##0.000", 20.18) + " / "))
+        << item->texto().toStdString();
+    EXPECT_TRUE(item->texto().endsWith(" kg")) << qPrintable(item->texto());
     // The health strip lists the line's devices; the cycle says the database is there.
     auto* banco = janela->findChild<QLabel*>(QStringLiteral("luzBanco de dados"));
     ASSERT_NE(banco, nullptr);
@@ -309,6 +317,7 @@ TEST_F(ListaCaixasTest, TheShiftsStripCountsTheCyclesBoxes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() == nullptr; }, kLimiteMs));
     iniciar();
     EXPECT_EQ(boas->text(), "Boas: 0");
+    EXPECT_EQ(janela->findChild<BarraProgressoItem*>(QStringLiteral("progressoItem11")), nullptr);
 }
 
 }  // namespace
