@@ -7,20 +7,20 @@
 
 namespace station {
 
-DetalheCaixa::DetalheCaixa(QTableView* grade, ListaCaixas* lista, QWidget* parent)
-    : QLabel(parent), grade_(grade), lista_(lista) {
+DetalheCaixa::DetalheCaixa(QTableView* grade, QWidget* parent) : QLabel(parent), grade_(grade) {
     setObjectName(QStringLiteral("lblDetalheCaixa"));
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(grade_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DetalheCaixa::mostrar);
-    connect(lista_, &QAbstractItemModel::dataChanged, this, &DetalheCaixa::mostrar);
-    connect(lista_, &QAbstractItemModel::modelReset, this, &DetalheCaixa::mostrar);
+    connect(grade_->model(), &QAbstractItemModel::dataChanged, this, &DetalheCaixa::mostrar);
+    connect(grade_->model(), &QAbstractItemModel::modelReset, this, &DetalheCaixa::mostrar);
+    connect(grade_->model(), &QAbstractItemModel::layoutChanged, this, &DetalheCaixa::mostrar);
 }
 
 void DetalheCaixa::mostrar() {
-    const QModelIndexList linhas = grade_->selectionModel()->selectedRows();
-    setText(linhas.isEmpty() ? QString() : lista_->valor(linhas.first().row(), QStringLiteral("mensagem")).toString());
+    const QModelIndexList linhas = grade_->selectionModel()->selectedRows(static_cast<int>(ListaCaixas::colunas().size()) - 1);
+    setText(linhas.isEmpty() ? QString() : linhas.first().data().toString());
 }
 
 }  // namespace station

@@ -7,20 +7,18 @@ class QTableView;
 
 namespace station {
 
-class ListaCaixas;
-
 class DetalheCaixa : public QLabel {
     Q_OBJECT
 public:
-    // Follows the grid's selection and the rows of its list (a row a box changed shows its new
-    // message; a reload, which drops the selection, empties the line).
-    DetalheCaixa(QTableView* grade, ListaCaixas* lista, QWidget* parent = nullptr);
+    // Follows the grid's selection and the rows of its model (a row a box changed shows its new
+    // message; a reload, which drops the selection, empties the line). The message is the grid's
+    // last column.
+    DetalheCaixa(QTableView* grade, QWidget* parent = nullptr);
 
 private:
     void mostrar();
 
     QTableView* grade_;
-    ListaCaixas* lista_;
 };
 
 }  // namespace station

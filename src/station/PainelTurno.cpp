@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "station/BarraProgressoItem.h"
@@ -24,8 +25,7 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
     boas_->setObjectName(QStringLiteral("lblCaixasBoas"));
     falhas_ = new QLabel(this);
     falhas_->setObjectName(QStringLiteral("lblCaixasComErro"));
-    porCodigo_ = new QLabel(this);
-    porCodigo_->setObjectName(QStringLiteral("lblErrosPorCodigo"));
+    porCodigo_ = new QHBoxLayout;
     grafico_ = new GraficoPorMinuto(this);
     grafico_->setToolTip(QStringLiteral("Caixas por minuto nos últimos %1 minutos").arg(ResumoTurno::kMinutos));
     layout->addWidget(new QLabel(QStringLiteral("Caixas por minuto:"), this));
@@ -34,7 +34,8 @@ PainelTurno::PainelTurno(QWidget* parent) : QFrame(parent) {
     layout->addWidget(boas_);
     layout->addSpacing(12);
     layout->addWidget(falhas_);
-    layout->addWidget(porCodigo_, 1);
+    layout->addLayout(porCodigo_);
+    layout->addStretch(1);
     minuto_.setInterval(60 * 1000);
     connect(&minuto_, &QTimer::timeout, this, &PainelTurno::mostrar);
     minuto_.start();
@@ -57,6 +58,12 @@ void PainelTurno::progresso(const ProgressoItem& p) {
 
 void PainelTurno::zerar() {
     resumo_.zerar();
+    for (auto& [codigo, botao] : botoes_) delete botao;
+    botoes_.clear();
+    if (filtro_ != 0) {
+        filtro_ = 0;
+        emit filtrar(0);
+    }
     for (auto& [id, barra] : barras_) delete barra;
     barras_.clear();
     mostrar();
@@ -65,14 +72,28 @@ void PainelTurno::zerar() {
 void PainelTurno::mostrar() {
     boas_->setText(QStringLiteral("Boas: %1").arg(resumo_.boas()));
     falhas_->setText(QStringLiteral("Com erro: %1").arg(resumo_.falhas()));
-    QStringList codigos;
-    QStringList textos;
+    // One button per code, in code order; the one that filters the grid stays pressed.
+    int posicao = 0;
     for (const auto& [codigo, n] : resumo_.falhasPorCodigo()) {
-        codigos << QStringLiteral("ERROR_%1: %2").arg(codigo, 4, 10, QLatin1Char('0')).arg(n);
-        textos << ErroCaixa{codigo, {}}.texto();
+        const QString nome = QStringLiteral("ERROR_%1").arg(codigo, 4, 10, QLatin1Char('0'));
+        QPushButton*& botao = botoes_[codigo];
+        if (!botao) {
+            botao = new QPushButton(this);
+            botao->setObjectName(QStringLiteral("filtro") + nome);
+            botao->setToolTip(ErroCaixa{codigo, {}}.texto());
+            botao->setCheckable(true);
+            botao->setFlat(true);
+            connect(botao, &QPushButton::clicked, this, [this, codigo](bool marcado) {
+                filtro_ = marcado ? codigo : 0;
+                mostrar();
+                emit filtrar(filtro_);
+            });
+            porCodigo_->insertWidget(posicao, botao);
+        }
+        botao->setText(QStringLiteral("%1: %2").arg(nome).arg(n));
+        botao->setChecked(codigo == filtro_);
+        ++posicao;
     }
-    porCodigo_->setText(codigos.join(QStringLiteral("   ")));
-    porCodigo_->setToolTip(textos.join(QLatin1Char('\n')));
     grafico_->definir(resumo_.porMinuto(QDateTime::currentDateTime()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The strip above the day's list: the station's boxes since it started, good and failed (the
-// failed ones by error code, the whole text on hover), the boxes a minute of the last ten minutes,
+// failed ones by error code, the whole text on hover, a click shows only that code's boxes), the boxes a minute of the last ten minutes,
 // and each order item's produced quantity against its plan.
 #include <QFrame>
 #include <QTimer>
@@ -11,6 +11,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 namespace station {
 
@@ -30,13 +31,19 @@ public:
     void zerar();
     const ResumoTurno& resumo() const { return resumo_; }
 
+signals:
+    // The operator clicked an error code: the grid shows only its boxes (0: every box again).
+    void filtrar(int codigo);
+
 private:
     void mostrar();
 
     ResumoTurno resumo_;
     QLabel* boas_;
     QLabel* falhas_;
-    QLabel* porCodigo_;
+    QHBoxLayout* porCodigo_;
+    std::map<int, QPushButton*> botoes_;  // one per error code seen, in code order
+    int filtro_ = 0;
     GraficoPorMinuto* grafico_;
     QHBoxLayout* itens_;
     std::map<double, BarraProgressoItem*> barras_;

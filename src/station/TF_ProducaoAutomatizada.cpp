@@ -36,6 +36,7 @@
 #include "station/PainelEtiqueta.h"
 #include "station/PainelTurno.h"
 #include "station/FaixaDispositivos.h"
+#include "station/FiltroCaixas.h"
 #include "station/MonitorEstacao.h"
 #include "station/TThreadLeitura.h"
 
@@ -143,6 +144,10 @@ void TF_ProducaoAutomatizada::montarTela() {
 
     painelTurno_ = new PainelTurno(this);
     raiz->addWidget(painelTurno_);
+    connect(painelTurno_, &PainelTurno::filtrar, this, [this](int codigo) {
+        filtro_->filtrarCodigo(codigo);
+        cxGrid1DBTableView1->scrollToTop();
+    });
     faixaDispositivos_ = new FaixaDispositivos(this);
     raiz->addWidget(faixaDispositivos_);
 
@@ -162,7 +167,8 @@ void TF_ProducaoAutomatizada::montarTela() {
     lista_ = new ListaCaixas(this);
     cxGrid1DBTableView1 = new QTableView(this);
     cxGrid1DBTableView1->setObjectName("cxGrid1DBTableView1");
-    cxGrid1DBTableView1->setModel(lista_);
+    filtro_ = new FiltroCaixas(lista_, this);
+    cxGrid1DBTableView1->setModel(filtro_);
     ManterPosicaoNaInsercao(cxGrid1DBTableView1);
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -178,7 +184,7 @@ void TF_ProducaoAutomatizada::montarTela() {
     auto* lColuna = new QVBoxLayout(coluna);
     lColuna->setContentsMargins(0, 0, 0, 0);
     lColuna->addWidget(cxGrid1DBTableView1, 1);
-    lColuna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, lista_, coluna));
+    lColuna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, coluna));
     divisao->addWidget(coluna);
     divisao->addWidget(new PainelEtiqueta(divisao));
     divisao->setStretchFactor(0, 1);

@@ -34,6 +34,7 @@ namespace station {
 class ListaCaixas;
 class PainelTurno;
 class FaixaDispositivos;
+class FiltroCaixas;
 class MonitorEstacao;
 class TThreadLeitura;
 
@@ -152,6 +153,7 @@ private:
     ListaCaixas* lista_ = nullptr;
     PainelTurno* painelTurno_ = nullptr;
     FaixaDispositivos* faixaDispositivos_ = nullptr;
+    FiltroCaixas* filtro_ = nullptr;
     // The day and line the list holds (valid after a load).
     QDate diaDaLista_;
     sql::Value linhaDaLista_;

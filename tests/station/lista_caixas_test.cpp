@@ -293,15 +293,27 @@ TEST_F(ListaCaixasTest, TheShiftsStripCountsTheCyclesBoxes) {
     iniciar();
     auto* boas = janela->findChild<QLabel*>(QStringLiteral("lblCaixasBoas"));
     auto* falhas = janela->findChild<QLabel*>(QStringLiteral("lblCaixasComErro"));
-    auto* codigos = janela->findChild<QLabel*>(QStringLiteral("lblErrosPorCodigo"));
-    ASSERT_TRUE(boas && falhas && codigos);
+    ASSERT_TRUE(boas && falhas);
     EXPECT_EQ(boas->text(), "Boas: 0");
     fonte->adicionar(leitura(10101, 100001));
     fonte->adicionar(leitura(10101, 100001));  // the same pre-label again: ERROR_0005
     ASSERT_TRUE(QTest::qWaitFor([&] { return falhas->text() == "Com erro: 1"; }, kLimiteMs)) << qPrintable(falhas->text());
     EXPECT_EQ(boas->text(), "Boas: 1");
-    EXPECT_EQ(codigos->text(), "ERROR_0005: 1");
-    EXPECT_TRUE(codigos->toolTip().startsWith("ERROR_0005: ")) << qPrintable(codigos->toolTip());
+    auto* codigo5 = janela->findChild<QPushButton*>(QStringLiteral("filtroERROR_0005"));
+    ASSERT_NE(codigo5, nullptr);
+    EXPECT_EQ(codigo5->text(), "ERROR_0005: 1");
+    EXPECT_TRUE(codigo5->toolTip().startsWith("ERROR_0005: ")) << qPrintable(codigo5->toolTip());
+    // A click on the code shows only its boxes in the grid; a second click shows every box again.
+    const QAbstractItemModel* vistas = grade().model();
+    const int todas = vistas->rowCount();
+    ASSERT_EQ(todas, 2);
+    codigo5->click();
+    ASSERT_EQ(vistas->rowCount(), 1);
+    EXPECT_TRUE(vistas->index(0, vistas->columnCount() - 1).data().toString().startsWith("ERROR_0005: "));
+    grade().selectRow(0);
+    EXPECT_TRUE(janela->findChild<QLabel*>(QStringLiteral("lblDetalheCaixa"))->text().startsWith("ERROR_0005: "));
+    codigo5->click();
+    EXPECT_EQ(vistas->rowCount(), todas);
     // The good box's order item: produced against its plan (item 11 of order 1 counts kg).
     auto* item = janela->findChild<BarraProgressoItem*>(QStringLiteral("progressoItem11"));
     ASSERT_NE(item, nullptr);
