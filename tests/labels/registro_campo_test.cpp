@@ -1,5 +1,6 @@
 // Register-and-field layouts: the database formats each field, lines are built per register and
 // the print file (or, for Unicode fields, the whole text) goes to the printer.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,9 @@ class RegistroCampo : public DemoPlant {
 protected:
     void SetUp() override {
         DemoPlant::SetUp();
-        job.etiqueta.numeroCaixa = QString("RC%1").arg(QDateTime::currentMSecsSinceEpoch());
+        // The print folder is shared by the tests that run at once: a box number of this process.
+        job.etiqueta.numeroCaixa =
+            QString("RC%1P%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(QCoreApplication::applicationPid());
     }
     void TearDown() override {
         for (const QString& f : sobras) QFile::remove(f);
