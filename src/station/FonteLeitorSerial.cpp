@@ -95,6 +95,13 @@ void FonteLeitorSerial::CriaListaBalanca(ExecucaoLeitura& t, int empresa, const 
     }
 }
 
+void FonteLeitorSerial::informar(ExecucaoLeitura& t, Dispositivo d, EstadoDispositivo estado, const QString& detalhe) {
+    const auto it = informados_.find(d);
+    if (it != informados_.end() && it->second == estado) return;
+    informados_[d] = estado;
+    t.janela.informarDispositivo(d, estado, detalhe);
+}
+
 QObject* FonteLeitorSerial::BalancaDaLista(int indice) const {
     if (indice < 0 || indice >= static_cast<int>(FListaDeBalanca_.size())) return nullptr;
     return FListaDeBalanca_[static_cast<size_t>(indice)];
@@ -159,6 +166,7 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     const std::optional<QString> lido = proximoCodigo(t, parar);
     if (!lido) return {};
     const QString codigo = *lido;
+    informar(t, Dispositivo::Leitor, EstadoDispositivo::Conectado);
     if (codigo.size() != 25) return Leitura::falha(kErro0019.com(codigo), kLeituraZerada);
 
     // The weighing window is the pre-label's line's: the pre-label and the line are looked up
@@ -189,8 +197,11 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     const QString peso = *pesado;
     Leitura l;
     if (peso.isEmpty()) {
+        informar(t, Dispositivo::Balanca, EstadoDispositivo::Falhou,
+                 QStringLiteral("Nenhum peso na janela de pesagem da caixa ") + codigo);
         l = Leitura::falha(kErro0002, codigo);
     } else {
+        informar(t, Dispositivo::Balanca, EstadoDispositivo::Conectado);
         const std::optional<double> kg = devices::TextoParaReal(peso);
         if (!kg) throw std::runtime_error(("'" + peso + "' não é um peso válido").toStdString());
         l = Leitura::doTexto(codigo + textoGramas(*kg) + QStringLiteral("g"));

@@ -5,6 +5,7 @@
 // deliver their texts to the window's mailboxes; the reader thread only reads the mailboxes.
 #include <QObject>
 #include <QPointer>
+#include <map>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "devices/TComPort.h"
 #include "devices/TParametrizacaoPeriferico.h"
 #include "station/FonteLeitura.h"
+#include "station/SaudeDispositivos.h"
 
 namespace station {
 
@@ -55,6 +57,8 @@ private:
     // The weight decoded in the window, empty for none; nothing when a stop cut the window short.
     std::optional<QString> pesar(std::stop_token parar);
     void limparPortas();
+    // The health strip hears of a device only when its state changes.
+    void informar(ExecucaoLeitura& e, Dispositivo d, EstadoDispositivo estado, const QString& detalhe = {});
 
     QPointer<devices::TComPort> ComPortLeitor_;
     QPointer<devices::TComDataPacket> DataPacketLeitor_;
@@ -69,6 +73,7 @@ private:
     QString codigoAnterior_;  // the code of the previous box (reader thread only)
     sql::Value indiceBalanca_;
     CaixasCorreio* correio_ = nullptr;
+    std::map<Dispositivo, EstadoDispositivo> informados_;  // reader thread only
 };
 
 }  // namespace station

@@ -138,6 +138,12 @@ protected:
 
     std::unique_ptr<simulators::SimLinePty> leitor, linhaBalanca;
     std::unique_ptr<simulators::SimScale> balanca;
+    struct Estado {
+        station::Dispositivo d;
+        station::EstadoDispositivo e;
+        QString detalhe;
+    };
+    std::vector<Estado> estados;  // what the health strip heard of the reader and the scale
 };
 
 // Codes keep coming while a box is weighed and recorded. Each one becomes a box or a journal row
@@ -206,6 +212,44 @@ TEST_F(EstacaoSerialSimuladaTest, AStopDuringTheWeighingRecordsNothing) {
     const QString codigo = QString::fromLatin1(simulators::simReaderLine("100401", {}));
     EXPECT_TRUE(log().contains("Pesagem interrompida pela parada, caixa não gravada: " + codigo))
         << log().join('\n').toStdString();
+}
+
+// The health strip hears of the reader once it reads and of the scale as its weighings come or
+// fail to: once per change, not once per box.
+TEST_F(EstacaoSerialSimuladaTest, TheReaderAndScaleLightsFollowTheirBoxes) {
+    using station::Dispositivo;
+    using E = station::EstadoDispositivo;
+    plant.exec("update korva_pcp.linha_producao set timeout_pesagem = 300 where id_linha_producao = 1");
+    janela.estadoDispositivo = [this](Dispositivo d, E e, const QString& detalhe) {
+        if (d == Dispositivo::Leitor || d == Dispositivo::Balanca) estados.push_back({d, e, detalhe});
+    };
+    iniciar();
+    ASSERT_TRUE(esperar([&] { return log().contains("Inicio GetValue"); }));
+    simulators::SimReader codigos(*leitor, {});
+    const auto caixa = [&](const char* preEtiqueta, int linhas) {
+        codigos.sendLine(preEtiqueta);
+        return esperar([&] { return linhasDiario() >= linhas; });
+    };
+    ASSERT_TRUE(caixa("100501", 1));
+    ASSERT_TRUE(caixa("100502", 2));
+    // The scale goes quiet for a box, then sends again.
+    simulators::SimScale::Settings s;
+    s.format.end = "\r";
+    s.rate = 20;
+    balanca.reset();
+    ASSERT_TRUE(caixa("100503", 3));  // ERROR_0002: no weight
+    balanca = std::make_unique<simulators::SimScale>(*linhaBalanca, s);
+    balanca->start();
+    ASSERT_TRUE(caixa("100504", 4));
+    ASSERT_TRUE(esperar([&] { return estados.size() >= 4; }));
+    ASSERT_EQ(estados.size(), 4u);
+    EXPECT_EQ(estados[0].d, Dispositivo::Leitor);
+    EXPECT_EQ(estados[0].e, E::Conectado);
+    EXPECT_EQ(estados[1].d, Dispositivo::Balanca);
+    EXPECT_EQ(estados[1].e, E::Conectado);
+    EXPECT_EQ(estados[2].e, E::Falhou);
+    EXPECT_TRUE(estados[2].detalhe.contains("Nenhum peso")) << qPrintable(estados[2].detalhe);
+    EXPECT_EQ(estados[3].e, E::Conectado);
 }
 
 }  // namespace
