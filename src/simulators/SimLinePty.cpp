@@ -1,5 +1,6 @@
 #include "simulators/SimLinePty.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,16 +34,29 @@ std::runtime_error systemError(const QString& what) {
 }  // namespace
 
 SimLinePty::SimLinePty(const QString& link) : link_(resolvePortPath(link)) {
+    // A live simulator holds the lock named after its link, and the system lets go of it when
+    // the simulator is killed. Its left-over link is taken over even when the terminal it named
+    // now belongs to someone else (terminal numbers are reused); a link no simulator made stays
+    // in use while what it names exists.
+    trava_ = caminhoTrava(link_);
+    const bool deSimulador = QFileInfo::exists(trava_);
+    travaFd_ = ::open(QFile::encodeName(trava_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const bool livre = travaFd_ >= 0 && ::flock(travaFd_, LOCK_EX | LOCK_NB) == 0;
     const QFileInfo existing(link_);
     if (existing.isSymLink()) {
-        // A link left behind by a simulator that was killed points nowhere; a live one is in use.
-        if (QFileInfo::exists(existing.symLinkTarget()))
+        if (!livre || (!deSimulador && QFileInfo::exists(existing.symLinkTarget()))) {
+            liberarTrava(false);
             throw std::runtime_error((link_ + " is in use (it links to " + existing.symLinkTarget() +
                                       "); stop that simulator or remove the link")
                                          .toStdString());
+        }
         QFile::remove(link_);
     } else if (existing.exists()) {
+        liberarTrava(livre);
         throw std::runtime_error((link_ + " exists and is not a link").toStdString());
+    } else if (!livre) {
+        liberarTrava(false);
+        throw std::runtime_error((link_ + " is being set up by another simulator").toStdString());
     }
 
     char name[256] = {};
@@ -49,7 +64,11 @@ SimLinePty::SimLinePty(const QString& link) : link_(resolvePortPath(link)) {
     cfmakeraw(&raw);
     cfsetispeed(&raw, B9600);
     cfsetospeed(&raw, B9600);
-    if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) throw systemError("openpty");
+    if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) {
+        const auto error = systemError("openpty");
+        liberarTrava(true);
+        throw error;
+    }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -58,6 +77,7 @@ SimLinePty::SimLinePty(const QString& link) : link_(resolvePortPath(link)) {
         const auto error = systemError("cannot link " + link_);
         ::close(master_);
         ::close(slave_);
+        liberarTrava(true);
         throw error;
     }
     notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
@@ -70,6 +90,23 @@ SimLinePty::~SimLinePty() {
     delete notifier_;
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
+    liberarTrava(true);
+}
+
+QString SimLinePty::caminhoTrava(const QString& link) {
+    const QByteArray chave = QCryptographicHash::hash(QFileInfo(link).absoluteFilePath().toUtf8(),
+                                                      QCryptographicHash::Sha1)
+                                 .toHex();
+    return QDir::tempPath() + QStringLiteral("/esteira-sim-pty-") + QString::fromLatin1(chave) +
+           QStringLiteral(".lock");
+}
+
+void SimLinePty::liberarTrava(bool nossa) {
+    if (travaFd_ < 0) return;
+    // A clean end leaves no lock behind; a lock someone else holds is theirs.
+    if (nossa) QFile::remove(trava_);
+    ::close(travaFd_);
+    travaFd_ = -1;
 }
 
 void SimLinePty::readMaster() {

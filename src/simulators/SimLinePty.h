@@ -27,12 +27,18 @@ public:
 private:
     void readMaster();
     qsizetype unread() const;
+    // The lock of a link, in the temporary folder (one per link path).
+    static QString caminhoTrava(const QString& link);
+    // Closes the lock; nossa: it was held here, so its file goes too.
+    void liberarTrava(bool nossa);
 
     int master_ = -1;
     int slave_ = -1;  // kept open so that the line stays up while the station closes and reopens it
     QString device_;
     QString link_;
     QSocketNotifier* notifier_ = nullptr;
+    QString trava_;
+    int travaFd_ = -1;
     QTimer drainTimer_;
 };
 

@@ -2,11 +2,10 @@
 
 #include <QLabel>
 #include <QPixmap>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "labels/EtiquetasImpressas.h"
-#include "zpl/RenderizadorZpl.h"
+#include "platform/MainThread.h"
 
 namespace station {
 
@@ -28,41 +27,54 @@ PainelEtiqueta::PainelEtiqueta(QWidget* parent) : QFrame(parent) {
     layout->addWidget(titulo);
     layout->addWidget(figura_, 1);
     layout->addWidget(avisos_);
-    // Called on the label job's thread: the text goes over to the window's thread, which draws it.
-    ouvinte_ = labels::OuvirEtiquetasImpressas([this](const QString& texto, int pontos) {
-        QMetaObject::invokeMethod(this, [this, texto, pontos] { mostrar(texto, pontos); }, Qt::QueuedConnection);
+    // Whatever comes back from other threads runs on the window's thread, and only while the
+    // panel lives (the flag is read and cleared there alone).
+    const std::weak_ptr<bool> vivo = vivo_;
+    // Drawn on its own thread; the pictures come back to the window's thread.
+    desenhista_ = std::make_unique<DesenhistaEtiqueta>(
+        [this, vivo](const QImage& imagem, const QImage& reduzida, const QStringList& avisos) {
+            platform::queue([this, vivo, imagem, reduzida, avisos] {
+                if (const auto v = vivo.lock(); v && *v) receber(imagem, reduzida, avisos);
+            });
+        });
+    desenhista_->start();
+    // Called on the label job's thread: the text goes over to the window's thread.
+    ouvinte_ = labels::OuvirEtiquetasImpressas([this, vivo](const QString& texto, int pontos) {
+        platform::queue([this, vivo, texto, pontos] {
+            if (const auto v = vivo.lock(); v && *v) mostrar(texto, pontos);
+        });
     });
 }
 
-PainelEtiqueta::~PainelEtiqueta() { labels::PararDeOuvirEtiquetas(ouvinte_); }
+PainelEtiqueta::~PainelEtiqueta() {
+    *vivo_ = false;
+    labels::PararDeOuvirEtiquetas(ouvinte_);
+    desenhista_.reset();  // joined: nothing more comes back
+}
 
 void PainelEtiqueta::mostrar(const QString& texto, int pontosPorMm) {
     pendente_ = texto;
     pontosPorMm_ = pontosPorMm;
-    if (agendado_) return;
-    agendado_ = true;
-    // After whatever the window still has queued: a label job waits for its screen steps.
-    QTimer::singleShot(0, this, &PainelEtiqueta::desenhar);
+    desenhar();
 }
 
 void PainelEtiqueta::desenhar() {
-    agendado_ = false;
     // An unattended station's window paints nothing, and one not shown yet draws when it is.
     if (!isVisible() || !updatesEnabled()) {
-        porDesenhar_ = true;
+        porDesenhar_ = !pendente_.isEmpty();
         return;
     }
     porDesenhar_ = false;
-    const std::vector<zpl::EtiquetaRenderizada> etiquetas = zpl::renderizarZpl(pendente_.toUtf8(), pontosPorMm_);
-    if (etiquetas.empty()) {
-        imagem_ = QImage();
-        avisos_->setText(QStringLiteral("A etiqueta impressa não tem o que desenhar."));
-    } else {
-        // The last label of the text is the one that came out last.
-        imagem_ = etiquetas.back().imagem;
-        avisos_->setText(etiquetas.back().avisos.join(QLatin1Char('\n')));
-    }
-    ajustar();
+    if (!pendente_.isEmpty()) desenhista_->desenhar(pendente_, pontosPorMm_, figura_->size());
+}
+
+void PainelEtiqueta::receber(const QImage& imagem, const QImage& reduzida, const QStringList& avisos) {
+    imagem_ = imagem;
+    avisos_->setText(avisos.join(QLatin1Char('\n')));
+    if (reduzida.isNull())
+        figura_->clear();
+    else
+        figura_->setPixmap(QPixmap::fromImage(reduzida));
 }
 
 void PainelEtiqueta::showEvent(QShowEvent* e) {
@@ -72,15 +84,8 @@ void PainelEtiqueta::showEvent(QShowEvent* e) {
 
 void PainelEtiqueta::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
-    ajustar();
-}
-
-void PainelEtiqueta::ajustar() {
-    if (imagem_.isNull()) {
-        figura_->clear();
-        return;
-    }
-    figura_->setPixmap(QPixmap::fromImage(imagem_).scaled(figura_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A new size: the label is drawn again to fit it.
+    if (!imagem_.isNull()) desenhar();
 }
 
 }  // namespace station

@@ -182,8 +182,20 @@ TEST(SimScale, StopsCleanlyOnSignals) {
     first.process.kill();
     ASSERT_TRUE(first.finish());
     ASSERT_TRUE(QFileInfo(com3).isSymLink());
+    // Its terminal's number may belong to another program by now: the link is still taken over.
+    ASSERT_TRUE(QFile::remove(com3));
+    ASSERT_TRUE(QFile::link("/dev/null", com3));
     SimProcess third({"scale", "--pty", com3});
     EXPECT_TRUE(third.readLine().startsWith("/dev/")) << third.errors().toStdString();
+
+    // A link no simulator made, to something that is there, is left alone.
+    const QString com4 = tmp.path("COM4");
+    ASSERT_TRUE(QFile::link("/dev/null", com4));
+    SimProcess fourth({"scale", "--pty", com4});
+    ASSERT_TRUE(fourth.finish());
+    EXPECT_EQ(fourth.process.exitCode(), 1);
+    EXPECT_TRUE(fourth.errors().contains("in use")) << fourth.errors().toStdString();
+    EXPECT_EQ(QFileInfo(com4).symLinkTarget(), "/dev/null");
 }
 
 // What a client sends is shown while it is short; a flood is counted, not echoed.

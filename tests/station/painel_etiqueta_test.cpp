@@ -1,5 +1,5 @@
-// The window's last-label panel: a label a job announces from its own thread is drawn on the
-// window's thread as the printer prints it; a panel gone before the label arrives is left alone.
+// The window's last-label panel: a label a job announces from its own thread is drawn, off the
+// window's thread, as the printer prints it; a panel gone before the label arrives is left alone.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -28,10 +28,10 @@ TEST(PainelEtiqueta, DrawsTheLastLabelAJobSentAsThePrinterPrintsIt) {
     EXPECT_TRUE(painel.imagem().isNull());
     anunciarDeOutraThread("^XA^PW80^LL40^XZ", "1");
     anunciarDeOutraThread(kEtiqueta, "1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !painel.imagem().isNull(); }, kLimiteMs));
-    // Only the last of the labels sent meanwhile is drawn, one pixel a dot.
+    // The last of the labels sent is what stays drawn, one pixel a dot.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painel.imagem().size() == QSize(200, 100); }, kLimiteMs))
+        << painel.imagem().width() << "x" << painel.imagem().height();
     const QImage& img = painel.imagem();
-    EXPECT_EQ(img.size(), QSize(200, 100));
     EXPECT_EQ(qGray(img.pixel(30, 20)), 0);
     EXPECT_EQ(qGray(img.pixel(150, 80)), 255);
 }
@@ -42,7 +42,7 @@ TEST(PainelEtiqueta, APanelNotShownDrawsWhenItIsShown) {
     QTest::qWait(50);  // the label's hand-over has run
     EXPECT_TRUE(painel.imagem().isNull());
     painel.show();
-    EXPECT_FALSE(painel.imagem().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !painel.imagem().isNull(); }, kLimiteMs));
 }
 
 TEST(PainelEtiqueta, APanelGoneBeforeTheLabelArrivesIsLeftAlone) {
