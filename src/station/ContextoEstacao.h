@@ -53,16 +53,26 @@ struct ContextoEstacao {
     // A device of the line changed state, for the health strip; main thread only.
     std::function<void(Dispositivo, EstadoDispositivo, const QString& detalhe)> estadoDispositivo;
 
-    // Tells the health strip of a device's new state, from any thread.
+    // From any thread, without waiting: the window's strips hear of a box's outcome, of its
+    // item's progress and of a device's new state.
+    void informarCaixa(int codigo) const { naJanelaChamar(&ContextoEstacao::caixaConcluida, codigo); }
+    void informarProgresso(const ProgressoItem& p) const { naJanelaChamar(&ContextoEstacao::progressoItem, p); }
     void informarDispositivo(Dispositivo d, EstadoDispositivo e, const QString& detalhe = {}) const {
-        if (!naJanela) return;
-        naJanela([ctx = this, d, e, detalhe] {
-            if (ctx->estadoDispositivo) ctx->estadoDispositivo(d, e, detalhe);
-        });
+        naJanelaChamar(&ContextoEstacao::estadoDispositivo, d, e, detalhe);
     }
 
     void log(const QString& texto) const {
         if (Monitoragem) Monitoragem(texto);
+    }
+
+private:
+    // Calls the window's callback on the window's thread with copies of the arguments.
+    template <class Assinatura, class... Args>
+    void naJanelaChamar(std::function<Assinatura> ContextoEstacao::*chamada, Args... args) const {
+        if (!naJanela) return;
+        naJanela([ctx = this, chamada, args...] {
+            if (ctx->*chamada) (ctx->*chamada)(args...);
+        });
     }
 };
 

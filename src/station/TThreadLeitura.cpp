@@ -127,21 +127,14 @@ Caixa TThreadLeitura::turno() {
             if (c.vERRO.vazio()) gravarCaixa(c);
         }
         if (!c.vERRO.vazio()) gravarFalha(c);
-        if (!c.leitura.vazia() || !c.vERRO.vazio()) contarCaixa(c);
+        // The shift's summary hears of each box's outcome, from the values the turn has.
+        if (!c.leitura.vazia() || !c.vERRO.vazio()) janela.informarCaixa(c.vERRO.codigo);
     } catch (const std::exception& e) {
         erroGeral(c, QString::fromUtf8(e.what()));
-        contarCaixa(c);
+        janela.informarCaixa(c.vERRO.codigo);
         throw;
     }
     return c;
-}
-
-// The shift's summary on the window hears of each box's outcome, from the values the turn has.
-void TThreadLeitura::contarCaixa(const Caixa& c) {
-    if (!janela.naJanela) return;
-    janela.naJanela([ctx = &janela, codigo = c.vERRO.codigo] {
-        if (ctx->caixaConcluida) ctx->caixaConcluida(codigo);
-    });
 }
 
 // Checks the box in order: its reading, its process, its order item, its weights and pieces,
@@ -200,10 +193,7 @@ void TThreadLeitura::gravarCaixa(Caixa& c) {
     Aguardando();
     ExecutaBotaoAtualizar();
     // Only a box that stayed recorded moves its item on.
-    if (c.progresso && janela.naJanela)
-        janela.naJanela([ctx = &janela, p = *c.progresso] {
-            if (ctx->progressoItem) ctx->progressoItem(p);
-        });
+    if (c.progresso) janela.informarProgresso(*c.progresso);
 }
 
 void TThreadLeitura::gravarFalha(Caixa& c) {

@@ -46,7 +46,6 @@ private:
     void Aguardando();
     void Sincronizar();
     void ExecutaBotaoAtualizar();
-    void contarCaixa(const Caixa& c);
     void avisarEsperaBanco(bool aguardando);
 
     std::shared_ptr<FonteLeitura> fonte_;
