@@ -85,8 +85,8 @@ void preencher(QString& texto, const sql::Field& f) {
 
 }  // namespace
 
-bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QString& sqlSubstituta,
-                                                  const QString& resolucao, double idLayout) const {
+void TParametrosEtiquetaList::ComporEtiquetasZPL(const QString& sqlSubstituta, const QString& resolucao,
+                                                 double idLayout, const AoComporEtiqueta& cadaEtiqueta) const {
     const QString numero = numeroLayout(idLayout);
     const QString codigo = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
 
@@ -127,10 +127,18 @@ bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QS
     for (; !dados.eof(); dados.next()) {
         QString texto = modelo;
         for (int i = 0; i < dados.fieldCount(); ++i) preencher(texto, dados.field(i));
+        if (!cadaEtiqueta(texto, codigo)) return;
+    }
+}
+
+bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& porta, const QString& sqlSubstituta,
+                                                  const QString& resolucao, double idLayout) const {
+    ComporEtiquetasZPL(sqlSubstituta, resolucao, idLayout, [&](const QString& texto, const QString& codigo) {
         EnviarTextoImpressora(texto, porta);
         AnunciarEtiquetaImpressa(texto, codigo);
         MarcarUsoLayout(kBanco, idLayout);
-    }
+        return true;
+    });
     return true;
 }
 

@@ -18,13 +18,13 @@ Ouvintes& ouvintes() {
     return o;
 }
 
-int pontosPorMm(const QString& resolucao) {
+}  // namespace
+
+int PontosPorMm(const QString& resolucao) {
     if (resolucao == QLatin1String("2")) return 12;
     if (resolucao == QLatin1String("3")) return 24;
     return 8;
 }
-
-}  // namespace
 
 int OuvirEtiquetasImpressas(AoImprimirEtiqueta ouvinte) {
     Ouvintes& o = ouvintes();
@@ -49,7 +49,7 @@ void AnunciarEtiquetaImpressa(const QString& texto, const QString& resolucao) {
     Ouvintes& o = ouvintes();
     std::lock_guard lock(o.mutex);
     if (o.lista.empty()) return;
-    const int pontos = pontosPorMm(resolucao);
+    const int pontos = PontosPorMm(resolucao);
     for (const auto& [numero, ouvinte] : o.lista) ouvinte(texto, pontos);
 }
 

@@ -18,6 +18,9 @@ void PararDeOuvirEtiquetas(int numero);
 // Whether anyone listens: what only a listener needs is not worked out for no one.
 bool HaOuvintesDeEtiquetas();
 
+// Dots per millimetre of a station's resolution code; anything else is 203 dpi.
+int PontosPorMm(const QString& resolucao);
+
 // Tells every listener that texto went out, filled for the station's resolution code ("1" 203,
 // "2" 300, "3" 600 dpi).
 void AnunciarEtiquetaImpressa(const QString& texto, const QString& resolucao);

@@ -35,15 +35,23 @@ std::optional<CabecalhoLayout> lerCabecalho(const QString& database, double idLa
     return c;
 }
 
-bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double idLayout) {
+TParametrosEtiquetaList parametrosDoModelo(JobContext& job, const CabecalhoLayout& cabecalho) {
     TParametrosEtiquetaList parametros;
-    // Lookup errors while collecting end the job; only printing errors are shown here.
     AdicionarParametrosEtiqueta(job, cabecalho.sql, TipoLayout::Modelo, parametros);
     AdicionarParametrosAdicionais(job.etiqueta, parametros);
+    return parametros;
+}
+
+QString consultaFixa(const JobContext& job) {
     const QString& fixa = job.etiqueta.sqlFixaImpressao;
+    return fixa.trimmed().isEmpty() ? QString() : fixa;
+}
+
+bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double idLayout) {
+    // Lookup errors while collecting end the job; only printing errors are shown here.
+    const TParametrosEtiquetaList parametros = parametrosDoModelo(job, cabecalho);
     try {
-        return parametros.ImprimirEtiquetaZPL(job.etiqueta.portaImpressora,
-                                              fixa.trimmed().isEmpty() ? QString() : fixa, QString(), idLayout);
+        return parametros.ImprimirEtiquetaZPL(job.etiqueta.portaImpressora, consultaFixa(job), QString(), idLayout);
     } catch (const platform::SilentAbort&) {
         throw;
     } catch (const EtiquetaRecusada& e) {
@@ -59,6 +67,22 @@ bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double id
 }
 
 }  // namespace
+
+EtiquetaComposta ComporLayout(JobContext& job) {
+    const double idLayout = job.etiqueta.idLayoutImpressao;
+    const auto cabecalho = lerCabecalho(job.dataBaseNameThread, idLayout);
+    if (!cabecalho)
+        throw ErroImpressao(QStringLiteral("Verifique a existência do Layout Informado(") + numeroLayout(idLayout) +
+                            QStringLiteral(")!"));
+    if (cabecalho->novoLayout != 1) return {ComporLayoutRegistroCampo(job, *cabecalho), QString()};
+    EtiquetaComposta composta;
+    parametrosDoModelo(job, *cabecalho)
+        .ComporEtiquetasZPL(consultaFixa(job), QString(), idLayout, [&](const QString& texto, const QString& codigo) {
+            composta = {texto, codigo};
+            return false;
+        });
+    return composta;
+}
 
 QString numeroLayout(double idLayout) { return platform::formatGeneral(idLayout); }
 

@@ -27,6 +27,19 @@ struct CabecalhoLayout {
 // A missing layout is shown to the operator and ends the job (platform::SilentAbort).
 bool ImprimirLayout(JobContext& job, bool secundario);
 
+// A label as its printer would get it, and the resolution code it was filled for (empty: the
+// layout has none of its own and prints at 203 dpi).
+struct EtiquetaComposta {
+    QString texto;
+    QString resolucao;
+};
+
+// The first label of the job's primary layout for its box, filled as ImprimirLayout would fill
+// it, without printing, writing, stamping the layout's use or showing anything. Throws
+// ErroImpressao with the operator's text when it cannot be filled (no layout, no rows, a bad
+// parameter), and the data layer's errors as they come.
+EtiquetaComposta ComporLayout(JobContext& job);
+
 // The layout key as the operator's messages write it.
 QString numeroLayout(double idLayout);
 

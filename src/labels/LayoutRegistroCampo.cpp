@@ -38,11 +38,13 @@ struct ConsultaEtiqueta {
     std::vector<int> registros;
 };
 
+QString textoLayoutInativo(const QString& numero) {
+    return QStringLiteral("O Layout Informado(") + numero + QStringLiteral(") encontra-se inativo! Por favor, verifique!");
+}
+
 void exigirLayoutAtivo(JobContext& job, const CabecalhoLayout& cabecalho, const QString& numero) {
     if (cabecalho.ativo != 0) return;
-    job.exibirMensagem(QStringLiteral("O Layout Informado(") + numero +
-                           QStringLiteral(") encontra-se inativo! Por favor, verifique!"),
-                       20);
+    job.exibirMensagem(textoLayoutInativo(numero), 20);
     throw platform::SilentAbort();
 }
 
@@ -81,18 +83,21 @@ void recusarSemRegistros(JobContext& job, const QString& numero, const sql::Quer
 }
 
 // The label's lines in the printer's code page, each ended by CR LF.
-void gravarArquivoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
+QByteArray bytesDoArquivo(ConsultaEtiqueta& c) {
     c.etiqueta.first();
-    for (const QString& linha : montarLinhas(c.etiqueta, c.registros)) {
-        if (saida.write(platform::toAnsi(linha) + "\r\n") < 0)
-            throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + saida.fileName());
-    }
+    QByteArray bytes;
+    for (const QString& linha : montarLinhas(c.etiqueta, c.registros)) bytes += platform::toAnsi(linha) + "\r\n";
+    return bytes;
+}
+
+void gravarArquivoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
+    if (saida.write(bytesDoArquivo(c)) < 0)
+        throw ErroImpressao(QStringLiteral("Falha ao gravar o arquivo ") + saida.fileName());
     saida.close();
 }
 
-// A layout with Unicode fields goes to the printer as one text, its hex fields decoded; the print
-// file stays empty.
-QString montarTextoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
+// A layout with Unicode fields goes to the printer as one text, its hex fields decoded.
+QString textoUnicode(ConsultaEtiqueta& c) {
     c.etiqueta.first();
     QString texto;
     for (; !c.etiqueta.eof(); c.etiqueta.next()) {
@@ -103,6 +108,12 @@ QString montarTextoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
                          : f.asString();
         }
     }
+    return texto;
+}
+
+// The print file stays empty on this route.
+QString montarTextoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
+    QString texto = textoUnicode(c);
     saida.close();
     return texto;
 }
@@ -223,6 +234,15 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
     descartarArquivo(job, arquivo);
     if (resultado) marcarRegistroAbate(job);
     return resultado;
+}
+
+QString ComporLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho) {
+    const QString numero = numeroLayout(cabecalho.idLayoutExp);
+    if (cabecalho.ativo == 0) throw ErroImpressao(textoLayoutInativo(numero));
+    ConsultaEtiqueta consulta = consultarEtiqueta(job, cabecalho);
+    if (consulta.etiqueta.eof()) throw ErroImpressao(mensagemSemRegistros(numero, consulta.dados));
+    // Read back from the printer's code page, as the printer gets it.
+    return job.Impressaodll ? textoUnicode(consulta) : platform::fromAnsi(bytesDoArquivo(consulta));
 }
 
 }  // namespace labels

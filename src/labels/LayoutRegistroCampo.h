@@ -13,6 +13,12 @@ namespace labels {
 // parameters (TipoLayout::RegistroCampo) to the layout's data query itself. True when printed.
 bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho);
 
+// The text that ImprimirLayoutRegistroCampo would send for the job's box, without creating a
+// print file, sending, stamping the layout's use or cancelling anything. Throws ErroImpressao
+// with the operator's text for an inactive layout or a box without rows, and the data layer's
+// errors as they come.
+QString ComporLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho);
+
 // The print file's lines from the label query's rows: a column starts a new line when its
 // register (registros, one per column) differs from the previous column's; lines are trimmed.
 QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros);

@@ -2,6 +2,7 @@
 // The named, typed values that carry a box's data into a template layout's data query, and the
 // routine that prints the template's labels with them.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
     // sent left printed.
     bool ImprimirEtiquetaZPL(const QString& porta, const QString& sqlSubstituta,
                              const QString& resolucao, double idLayout) const;
+
+    // Called with each label's filled text and the resolution code it was filled for; false
+    // stops after that label.
+    using AoComporEtiqueta = std::function<bool(const QString& texto, const QString& resolucao)>;
+    // Fills the labels ImprimirEtiquetaZPL would print, with the same checks and errors, and hands
+    // each to cadaEtiqueta instead of a printer; nothing is sent or written.
+    void ComporEtiquetasZPL(const QString& sqlSubstituta, const QString& resolucao, double idLayout,
+                            const AoComporEtiqueta& cadaEtiqueta) const;
 
 private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> itens_;

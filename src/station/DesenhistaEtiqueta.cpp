@@ -8,10 +8,10 @@ DesenhistaEtiqueta::DesenhistaEtiqueta(Entrega entrega) : entrega_(std::move(ent
 
 DesenhistaEtiqueta::~DesenhistaEtiqueta() { terminateAndJoin(); }
 
-void DesenhistaEtiqueta::desenhar(const QString& texto, int pontosPorMm, QSize caber) {
+void DesenhistaEtiqueta::desenhar(int numero, const QString& texto, int pontosPorMm, QSize caber) {
     {
         std::lock_guard lock(mutex_);
-        pendente_ = Pedido{texto, pontosPorMm, caber};
+        pendente_ = Pedido{numero, texto, pontosPorMm, caber};
     }
     chegou_.notify_one();
 }
@@ -28,7 +28,7 @@ void DesenhistaEtiqueta::execute() {
         }
         const std::vector<zpl::EtiquetaRenderizada> etiquetas = zpl::renderizarZpl(pedido.texto.toUtf8(), pedido.pontosPorMm);
         if (etiquetas.empty()) {
-            entrega_({}, {}, {QStringLiteral("A etiqueta impressa não tem o que desenhar.")});
+            entrega_(pedido.numero, {}, {}, {QStringLiteral("A etiqueta não tem o que desenhar.")});
             continue;
         }
         // The last label of the text is the one that came out last.
@@ -36,7 +36,7 @@ void DesenhistaEtiqueta::execute() {
         const QImage reduzida = pedido.caber.isEmpty()
                                     ? ultima.imagem
                                     : ultima.imagem.scaled(pedido.caber, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        entrega_(ultima.imagem, reduzida, ultima.avisos);
+        entrega_(pedido.numero, ultima.imagem, reduzida, ultima.avisos);
     }
 }
 

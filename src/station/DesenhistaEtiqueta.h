@@ -17,19 +17,22 @@ namespace station {
 
 class DesenhistaEtiqueta : public platform::Thread {
 public:
-    // Called on the drawing thread with the label as the printer prints it, the same scaled to
-    // fit the size asked for, and what could not be drawn.
-    using Entrega = std::function<void(const QImage& imagem, const QImage& reduzida, const QStringList& avisos)>;
+    // Called on the drawing thread with the number of the request drawn, the label as the
+    // printer prints it, the same scaled to fit the size asked for, and what could not be drawn.
+    using Entrega = std::function<void(int numero, const QImage& imagem, const QImage& reduzida,
+                                       const QStringList& avisos)>;
     explicit DesenhistaEtiqueta(Entrega entrega);
     ~DesenhistaEtiqueta() override;
 
-    void desenhar(const QString& texto, int pontosPorMm, QSize caber);
+    // numero comes back with the pictures, so the caller knows which request they answer.
+    void desenhar(int numero, const QString& texto, int pontosPorMm, QSize caber);
 
 protected:
     void execute() override;
 
 private:
     struct Pedido {
+        int numero = 0;
         QString texto;
         int pontosPorMm = 8;
         QSize caber;

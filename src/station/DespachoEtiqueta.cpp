@@ -155,23 +155,31 @@ QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c) {
     }
 }
 
-double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c) {
-    e.Q_Layout_Ordem.close();
-    e.Q_Layout.close();
-    const bool detalhes = e.Q_DetalhesProduto.isOpen() && !e.Q_DetalhesProduto.eof();
-    if (c.Operacao != QLatin1String("RE")) {
-        const bool reprocesso = RegistroConsulta::daConsulta(e.Q_Parametros).real("INFORMAR_LAYOUT_REPROCESSO") == 1 &&
-                                c.Operacao == QLatin1String("RP");
-        e.Q_Layout_Ordem.setParam("layout_reprocesso", reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
-        e.Q_Layout_Ordem.setParam("codigo_produto", detalhes ? campoDetalhes(e, "CODIGO_PRODUTO") : sql::Value());
-        e.Q_Layout_Ordem.setParam("id_tabela_pcp", detalhes ? campoDetalhes(e, "ID_TABELA_PCP") : sql::Value());
-        e.Q_Layout_Ordem.open();
-        if (!e.Q_Layout_Ordem.eof()) return e.Q_Layout_Ordem.field("ID_LAYOUT_EXP").asFloat();
+double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& operacao, bool reprocesso,
+                      const sql::Value& codigoProduto, const sql::Value& idTabelaPcp) {
+    ordem.close();
+    material.close();
+    if (operacao != QLatin1String("RE")) {
+        ordem.setParam("layout_reprocesso", reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
+        ordem.setParam("codigo_produto", codigoProduto);
+        ordem.setParam("id_tabela_pcp", idTabelaPcp);
+        ordem.open();
+        if (!ordem.eof()) return ordem.field("ID_LAYOUT_EXP").asFloat();
     }
-    e.Q_Layout.setParam("codigo_produto", detalhes ? campoDetalhes(e, "CODIGO_PRODUTO") : sql::Value());
-    e.Q_Layout.open();
-    if (e.Q_Layout.eof() || e.Q_Layout.field("ATIVO").asFloat() == 0) return 0;
-    return e.Q_Layout.field("ID_LAYOUT_EXP").asFloat();
+    material.setParam("codigo_produto", codigoProduto);
+    material.open();
+    if (material.eof() || material.field("ATIVO").asFloat() == 0) return 0;
+    return material.field("ID_LAYOUT_EXP").asFloat();
+}
+
+double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c) {
+    const bool detalhes = e.Q_DetalhesProduto.isOpen() && !e.Q_DetalhesProduto.eof();
+    const bool reprocesso = c.Operacao != QLatin1String("RE") &&
+                            RegistroConsulta::daConsulta(e.Q_Parametros).real("INFORMAR_LAYOUT_REPROCESSO") == 1 &&
+                            c.Operacao == QLatin1String("RP");
+    return EscolherLayout(e.Q_Layout_Ordem, e.Q_Layout, c.Operacao, reprocesso,
+                          detalhes ? campoDetalhes(e, "CODIGO_PRODUTO") : sql::Value(),
+                          detalhes ? campoDetalhes(e, "ID_TABELA_PCP") : sql::Value());
 }
 
 bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero) {

@@ -15,6 +15,10 @@ QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c);
 // The layout of the box: the order item's (its reprocessing layout on reprocessing lines whose
 // plant asks for it), else the product material's when active, else 0.
 double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c);
+// The same rule on its own statements (layout_ordem and layout_material), for a product of an
+// order on a line of the given operation; both are closed and reopened.
+double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& operacao, bool reprocesso,
+                      const sql::Value& codigoProduto, const sql::Value& idTabelaPcp);
 
 // The label job record of an error label: the failed box's journal id as box number, the given
 // error layout, printed through the spooler route of the station's printer.

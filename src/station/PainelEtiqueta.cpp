@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "labels/EtiquetasImpressas.h"
@@ -9,12 +10,22 @@
 
 namespace station {
 
+namespace {
+const QString kTituloImpressa = QStringLiteral("Última etiqueta impressa");
+}
+
 PainelEtiqueta::PainelEtiqueta(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("pnEtiqueta"));
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Última etiqueta impressa"), this);
-    titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    titulo_ = new QLabel(kTituloImpressa, this);
+    titulo_->setObjectName(QStringLiteral("lblTituloEtiqueta"));
+    titulo_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    titulo_->setWordWrap(true);
+    voltar_ = new QPushButton(QStringLiteral("Mostrar a última impressa"), this);
+    voltar_->setObjectName(QStringLiteral("btnUltimaEtiqueta"));
+    voltar_->hide();
+    connect(voltar_, &QPushButton::clicked, this, &PainelEtiqueta::voltarUltimaImpressa);
     figura_ = new QLabel(this);
     figura_->setObjectName(QStringLiteral("lblEtiqueta"));
     figura_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -24,7 +35,8 @@ PainelEtiqueta::PainelEtiqueta(QWidget* parent) : QFrame(parent) {
     avisos_->setObjectName(QStringLiteral("lblAvisosEtiqueta"));
     avisos_->setWordWrap(true);
     avisos_->setStyleSheet(QStringLiteral("color: #a00000;"));
-    layout->addWidget(titulo);
+    layout->addWidget(titulo_);
+    layout->addWidget(voltar_);
     layout->addWidget(figura_, 1);
     layout->addWidget(avisos_);
     // Whatever comes back from other threads runs on the window's thread, and only while the
@@ -32,9 +44,9 @@ PainelEtiqueta::PainelEtiqueta(QWidget* parent) : QFrame(parent) {
     const std::weak_ptr<bool> vivo = vivo_;
     // Drawn on its own thread; the pictures come back to the window's thread.
     desenhista_ = std::make_unique<DesenhistaEtiqueta>(
-        [this, vivo](const QImage& imagem, const QImage& reduzida, const QStringList& avisos) {
-            platform::queue([this, vivo, imagem, reduzida, avisos] {
-                if (const auto v = vivo.lock(); v && *v) receber(imagem, reduzida, avisos);
+        [this, vivo](int numero, const QImage& imagem, const QImage& reduzida, const QStringList& avisos) {
+            platform::queue([this, vivo, numero, imagem, reduzida, avisos] {
+                if (const auto v = vivo.lock(); v && *v) receber(numero, imagem, reduzida, avisos);
             });
         });
     desenhista_->start();
@@ -52,23 +64,62 @@ PainelEtiqueta::~PainelEtiqueta() {
     desenhista_.reset();  // joined: nothing more comes back
 }
 
+QString PainelEtiqueta::titulo() const { return titulo_->text(); }
+
+QString PainelEtiqueta::avisos() const { return avisos_->text(); }
+
 void PainelEtiqueta::mostrar(const QString& texto, int pontosPorMm) {
-    pendente_ = texto;
-    pontosPorMm_ = pontosPorMm;
+    ultima_ = {texto, pontosPorMm};
+    if (!emPrevia_) desenhar();
+}
+
+void PainelEtiqueta::mostrarPrevia(const QString& titulo, const QString& texto, int pontosPorMm) {
+    emPrevia_ = true;
+    previa_ = {texto, pontosPorMm};
+    titulo_->setText(titulo);
+    voltar_->show();
     desenhar();
 }
 
+void PainelEtiqueta::mostrarFalhaPrevia(const QString& titulo, const QString& mensagem) {
+    emPrevia_ = true;
+    previa_ = {};
+    titulo_->setText(titulo);
+    voltar_->show();
+    limpar(mensagem);
+}
+
+void PainelEtiqueta::voltarUltimaImpressa() {
+    emPrevia_ = false;
+    titulo_->setText(kTituloImpressa);
+    voltar_->hide();
+    if (ultima_.texto.isEmpty())
+        limpar({});
+    else
+        desenhar();
+}
+
+void PainelEtiqueta::limpar(const QString& aviso) {
+    ++pedido_;  // a drawing still on its way is no longer wanted
+    porDesenhar_ = false;
+    imagem_ = {};
+    figura_->clear();
+    avisos_->setText(aviso);
+}
+
 void PainelEtiqueta::desenhar() {
+    const Rotulo& r = atual();
     // An unattended station's window paints nothing, and one not shown yet draws when it is.
     if (!isVisible() || !updatesEnabled()) {
-        porDesenhar_ = !pendente_.isEmpty();
+        porDesenhar_ = !r.texto.isEmpty();
         return;
     }
     porDesenhar_ = false;
-    if (!pendente_.isEmpty()) desenhista_->desenhar(pendente_, pontosPorMm_, figura_->size());
+    if (!r.texto.isEmpty()) desenhista_->desenhar(++pedido_, r.texto, r.pontosPorMm, figura_->size());
 }
 
-void PainelEtiqueta::receber(const QImage& imagem, const QImage& reduzida, const QStringList& avisos) {
+void PainelEtiqueta::receber(int numero, const QImage& imagem, const QImage& reduzida, const QStringList& avisos) {
+    if (numero != pedido_) return;
     imagem_ = imagem;
     avisos_->setText(avisos.join(QLatin1Char('\n')));
     if (reduzida.isNull())

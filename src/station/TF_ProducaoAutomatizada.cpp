@@ -34,6 +34,7 @@
 #include "station/DetalheCaixa.h"
 #include "station/ListaCaixas.h"
 #include "station/PainelEtiqueta.h"
+#include "station/PreviaDaLinha.h"
 #include "station/PainelTurno.h"
 #include "station/FaixaDispositivos.h"
 #include "station/FiltroCaixas.h"
@@ -186,7 +187,9 @@ void TF_ProducaoAutomatizada::montarTela() {
     lColuna->addWidget(cxGrid1DBTableView1, 1);
     lColuna->addWidget(new DetalheCaixa(cxGrid1DBTableView1, coluna));
     divisao->addWidget(coluna);
-    divisao->addWidget(new PainelEtiqueta(divisao));
+    auto* painelEtiqueta = new PainelEtiqueta(divisao);
+    divisao->addWidget(painelEtiqueta);
+    new PreviaDaLinha(cxGrid1DBTableView1, lista_, painelEtiqueta);
     divisao->setStretchFactor(0, 1);
     divisao->setStretchFactor(1, 0);
     divisao->setSizes({1000, 220});

@@ -1,0 +1,40 @@
+#pragma once
+// Shows in the label panel the label of the box the operator selects in the day's list, rebuilt
+// from its record without printing; a row without a box of its own (a failed box) puts the panel
+// back on the last label printed.
+#include <QObject>
+#include <functional>
+#include <optional>
+
+#include "labels/LayoutImpressao.h"
+
+class QTableView;
+
+namespace station {
+
+class ListaCaixas;
+class PainelEtiqueta;
+
+class PreviaDaLinha : public QObject {
+    Q_OBJECT
+public:
+    // The label of the box of a journal row; throws with the text the operator is shown.
+    using Compor = std::function<labels::EtiquetaComposta(double idProducaoAutomatica)>;
+
+    // grade shows lista, directly or through a proxy. compor: ComporEtiquetaDaCaixa when empty.
+    PreviaDaLinha(QTableView* grade, ListaCaixas* lista, PainelEtiqueta* painel, Compor compor = {});
+
+private:
+    void seguirSelecao();
+
+    QTableView* grade_;
+    ListaCaixas* lista_;
+    PainelEtiqueta* painel_;
+    Compor compor_;
+    std::optional<double> mostrada_;  // the journal row whose label the panel shows
+};
+
+// The panel's title for a box's rebuilt label.
+QString TituloPrevia(const QString& numeroCaixa);
+
+}  // namespace station
