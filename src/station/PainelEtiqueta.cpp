@@ -78,6 +78,8 @@ void PainelEtiqueta::mostrarPrevia(const QString& titulo, const QString& texto, 
     previa_ = {texto, pontosPorMm};
     titulo_->setText(titulo);
     voltar_->show();
+    // Another label never shows under this title, not even while this one is drawn.
+    limpar({});
     desenhar();
 }
 
@@ -93,10 +95,8 @@ void PainelEtiqueta::voltarUltimaImpressa() {
     emPrevia_ = false;
     titulo_->setText(kTituloImpressa);
     voltar_->hide();
-    if (ultima_.texto.isEmpty())
-        limpar({});
-    else
-        desenhar();
+    limpar({});
+    desenhar();
 }
 
 void PainelEtiqueta::limpar(const QString& aviso) {
@@ -136,7 +136,7 @@ void PainelEtiqueta::showEvent(QShowEvent* e) {
 void PainelEtiqueta::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
     // A new size: the label is drawn again to fit it.
-    if (!imagem_.isNull()) desenhar();
+    if (!atual().texto.isEmpty()) desenhar();
 }
 
 }  // namespace station

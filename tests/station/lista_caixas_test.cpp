@@ -3,6 +3,8 @@
 // batches as the grid scrolls; the whole day is read again only when the operator asks for it.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +18,8 @@
 #include "station/BarraProgressoItem.h"
 #include "station/ErroCaixa.h"
 #include "station/ListaCaixas.h"
+#include "station/PainelEtiqueta.h"
+#include "station/PreviaDaLinha.h"
 #include "station/SeparacaoLote.h"
 #include "station/TF_ProducaoAutomatizada.h"
 #include "station/TThreadLeitura.h"
@@ -330,6 +334,57 @@ TEST_F(ListaCaixasTest, TheShiftsStripCountsTheCyclesBoxes) {
     iniciar();
     EXPECT_EQ(boas->text(), "Boas: 0");
     EXPECT_EQ(janela->findChild<BarraProgressoItem*>(QStringLiteral("progressoItem11")), nullptr);
+}
+
+// A click on a good box of the list shows its label rebuilt from its record: the picture the
+// printer got, printed no second time. A failed box's row puts the panel back on the last label
+// printed, and a label that cannot be made says why in its place.
+TEST_F(ListaCaixasTest, AClickOnAGoodBoxShowsItsLabelRebuiltWithoutPrintingIt) {
+    abrir();
+    iniciar();
+    auto* painel = janela->findChild<PainelEtiqueta*>(QStringLiteral("pnEtiqueta"));
+    ASSERT_NE(painel, nullptr);
+    fonte->adicionar(leitura(10101, 100001));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista().rowCount() == 1 && !painel->imagem().isNull(); }, kLimiteMs))
+        << "the box's label was not drawn";
+    const QImage impressa = painel->imagem();
+    const QString numero = lista().valor(0, "numero_caixa").toString();
+    fonte->adicionar(leitura(10101, 100001));  // the same pre-label again: ERROR_0005
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista().rowCount() == 2; }, kLimiteMs));
+    janela->btnInicioClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela->threadLeitura() == nullptr; }, kLimiteMs));
+    // A row that failed with a code never shows a label, even one naming a box record.
+    diario("ERROR_0010: caixa com registro", 1, hoje() + 0.1, 100001,
+           one("select id_lote_entrada from korva_pcp.producao_automatica where id_producao_automatica = :id",
+               {{"id", id(1)}}));
+    janela->atualizarListaAposCaixa();
+    ASSERT_EQ(lista().rowCount(), 3);
+    QFile porta(tmp.path("etiqueta.prn"));
+    const qint64 impresso = porta.size();
+    const int caixas = count("select count(*) from korva_pcp.lote_entrada");
+
+    grade().selectRow(2);
+    EXPECT_TRUE(painel->emPrevia());
+    EXPECT_EQ(painel->titulo(), TituloPrevia(numero));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painel->imagem().isNull(); }, kLimiteMs)) << qPrintable(painel->avisos());
+    EXPECT_EQ(painel->imagem(), impressa);
+    EXPECT_EQ(porta.size(), impresso);
+    EXPECT_EQ(count("select count(*) from korva_pcp.lote_entrada"), caixas);
+
+    for (int falha : {1, 0}) {
+        grade().selectRow(2);
+        grade().selectRow(falha);
+        EXPECT_FALSE(painel->emPrevia()) << qPrintable(mensagem(falha));
+        EXPECT_EQ(painel->titulo(), "Última etiqueta impressa");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painel->imagem().isNull(); }, kLimiteMs));
+        EXPECT_EQ(painel->imagem(), impressa);
+    }
+
+    exec("update korva_pcp.item_tabela_pcp set id_layout_exp = 77 where id_item_tabela_pcp = 11");
+    grade().selectRow(2);
+    EXPECT_EQ(painel->titulo(), TituloPrevia(numero));
+    EXPECT_EQ(painel->avisos(), "Verifique a existência do Layout Informado(77)!");
+    EXPECT_TRUE(painel->imagem().isNull());
 }
 
 }  // namespace
