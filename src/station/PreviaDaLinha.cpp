@@ -17,9 +17,8 @@ QString TituloPrevia(const QString& numeroCaixa) {
     return QStringLiteral("Etiqueta da caixa ") + numeroCaixa + QStringLiteral(" (refeita do registro, não impressa)");
 }
 
-PreviaDaLinha::PreviaDaLinha(QTableView* grade, ListaCaixas* lista, PainelEtiqueta* painel, Compor compor)
-    : QObject(painel), grade_(grade), lista_(lista), painel_(painel),
-      compor_(compor ? std::move(compor) : Compor(ComporEtiquetaDaCaixa)) {
+PreviaDaLinha::PreviaDaLinha(QTableView* grade, ListaCaixas* lista, PainelEtiqueta* painel)
+    : QObject(painel), grade_(grade), lista_(lista), painel_(painel) {
     connect(grade_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PreviaDaLinha::seguirSelecao);
     // A click on the row already selected shows it again after the operator went back.
     connect(grade_, &QAbstractItemView::clicked, this, &PreviaDaLinha::seguirSelecao);
@@ -46,7 +45,7 @@ void PreviaDaLinha::seguirSelecao() {
     mostrada_ = id.toDouble();
     const QString titulo = TituloPrevia(numero.toString());
     try {
-        const labels::EtiquetaComposta etiqueta = compor_(id.toDouble());
+        const labels::EtiquetaComposta etiqueta = ComporEtiquetaDaCaixa(id.toDouble());
         painel_->mostrarPrevia(titulo, etiqueta.texto, labels::PontosPorMm(etiqueta.resolucao));
     } catch (const labels::ErroImpressao& e) {
         painel_->mostrarFalhaPrevia(titulo, e.mensagem());

@@ -3,10 +3,8 @@
 // from its record without printing; a row without a box of its own (a failed box) puts the panel
 // back on the last label printed.
 #include <QObject>
-#include <functional>
+#include <QString>
 #include <optional>
-
-#include "labels/LayoutImpressao.h"
 
 class QTableView;
 
@@ -18,11 +16,8 @@ class PainelEtiqueta;
 class PreviaDaLinha : public QObject {
     Q_OBJECT
 public:
-    // The label of the box of a journal row; throws with the text the operator is shown.
-    using Compor = std::function<labels::EtiquetaComposta(double idProducaoAutomatica)>;
-
-    // grade shows lista, directly or through a proxy. compor: ComporEtiquetaDaCaixa when empty.
-    PreviaDaLinha(QTableView* grade, ListaCaixas* lista, PainelEtiqueta* painel, Compor compor = {});
+    // grade shows lista, directly or through a proxy; the panel owns this.
+    PreviaDaLinha(QTableView* grade, ListaCaixas* lista, PainelEtiqueta* painel);
 
 private:
     void seguirSelecao();
@@ -30,7 +25,6 @@ private:
     QTableView* grade_;
     ListaCaixas* lista_;
     PainelEtiqueta* painel_;
-    Compor compor_;
     std::optional<double> mostrada_;  // the journal row whose label the panel shows
 };
 
