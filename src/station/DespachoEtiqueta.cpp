@@ -15,9 +15,6 @@ namespace station {
 
 namespace {
 
-bool operacaoComLote(const Caixa& c) {
-    return c.Operacao != QLatin1String("RE") && c.Origem != QLatin1String("T");
-}
 
 sql::Value campoDetalhes(const ExecucaoLeitura& e, const char* nome) {
     return valorDaLinha(e.Q_DetalhesProduto, QString::fromLatin1(nome));
@@ -38,9 +35,7 @@ labels::TEtiqueta registroDaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const Q
     etq.utilizaRendimento = e.utiliza_rendimento.toDouble() == 1;
     etq.origemProcessoLinha = c.v_origem;
     etq.operacaoProcessoTela = c.Operacao;
-    bool loteNumerico = false;
-    const double lote = c.numero_lote.trimmed().toDouble(&loteNumerico);
-    etq.numeroLote = loteNumerico ? lote : 0;
+    etq.numeroLote = NumeroLote(c.numero_lote);
     etq.pesoLiquido = c.Peso_Gravar;
     etq.pesoPadraoReal = c.vPesoPadraoReal;
     etq.pesoBruto = c.Peso_Gravar + c.taraAgregada;
@@ -63,7 +58,7 @@ labels::TEtiqueta registroDaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const Q
     etq.taraCaixa = c.peso_embalagem_externa;
     etq.idLinhaProducao = c.vLinhaProducao;
     etq.dataValidade = c.data_Validade.toDateTime();
-    const bool comLote = operacaoComLote(c);
+    const bool comLote = OperacaoComLote(c.Operacao, c.Origem);
     const sql::Value abate = campoDetalhes(e, "DATA_ABATE");
     if (comLote && !abate.isNull()) etq.dataAbate = abate;
     const double congelamento = campoDetalhes(e, "DIAS_CONGELAMENTO").toDouble();
@@ -155,11 +150,22 @@ QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c) {
     }
 }
 
-double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& operacao, bool reprocesso,
-                      const sql::Value& codigoProduto, const sql::Value& idTabelaPcp) {
+bool OperacaoComLote(const QString& operacao, const QString& origem) {
+    return operacao != QLatin1String("RE") && origem != QLatin1String("T");
+}
+
+double NumeroLote(const QString& numero) {
+    bool numerico = false;
+    const double lote = numero.trimmed().toDouble(&numerico);
+    return numerico ? lote : 0;
+}
+
+double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& operacao,
+                      bool informarLayoutReprocesso, const sql::Value& codigoProduto, const sql::Value& idTabelaPcp) {
     ordem.close();
     material.close();
     if (operacao != QLatin1String("RE")) {
+        const bool reprocesso = informarLayoutReprocesso && operacao == QLatin1String("RP");
         ordem.setParam("layout_reprocesso", reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
         ordem.setParam("codigo_produto", codigoProduto);
         ordem.setParam("id_tabela_pcp", idTabelaPcp);
@@ -174,10 +180,8 @@ double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& op
 
 double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c) {
     const bool detalhes = e.Q_DetalhesProduto.isOpen() && !e.Q_DetalhesProduto.eof();
-    const bool reprocesso = c.Operacao != QLatin1String("RE") &&
-                            RegistroConsulta::daConsulta(e.Q_Parametros).real("INFORMAR_LAYOUT_REPROCESSO") == 1 &&
-                            c.Operacao == QLatin1String("RP");
-    return EscolherLayout(e.Q_Layout_Ordem, e.Q_Layout, c.Operacao, reprocesso,
+    return EscolherLayout(e.Q_Layout_Ordem, e.Q_Layout, c.Operacao,
+                          RegistroConsulta::daConsulta(e.Q_Parametros).real("INFORMAR_LAYOUT_REPROCESSO") == 1,
                           detalhes ? campoDetalhes(e, "CODIGO_PRODUTO") : sql::Value(),
                           detalhes ? campoDetalhes(e, "ID_TABELA_PCP") : sql::Value());
 }

@@ -16,9 +16,15 @@ QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c);
 // plant asks for it), else the product material's when active, else 0.
 double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c);
 // The same rule on its own statements (layout_ordem and layout_material), for a product of an
-// order on a line of the given operation; both are closed and reopened.
-double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& operacao, bool reprocesso,
-                      const sql::Value& codigoProduto, const sql::Value& idTabelaPcp);
+// order on a line of the given operation, the plant's parameter INFORMAR_LAYOUT_REPROCESSO
+// given; both are closed and reopened.
+double EscolherLayout(sql::Query& ordem, sql::Query& material, const QString& operacao,
+                      bool informarLayoutReprocesso, const sql::Value& codigoProduto, const sql::Value& idTabelaPcp);
+// Whether a box of this line operation and origin goes into lots (its label then carries the
+// slaughter and freezing days and the sex).
+bool OperacaoComLote(const QString& operacao, const QString& origem);
+// The label's lot number from the lot parameter's text; 0 when it is no number.
+double NumeroLote(const QString& numero);
 
 // The label job record of an error label: the failed box's journal id as box number, the given
 // error layout, printed through the spooler route of the station's printer.

@@ -29,11 +29,9 @@ double layoutDaCaixa(const RegistroConsulta& caixa) {
     ordem.setSql(textoSql(QStringLiteral("layout_ordem")));
     sql::Query material;
     material.setSql(textoSql(QStringLiteral("layout_material")));
-    const QString operacao = caixa.texto(QStringLiteral("tipo_processo"));
-    const bool reprocesso =
-        caixa.real(QStringLiteral("informar_layout_reprocesso")) == 1 && operacao == QLatin1String("RP");
-    return EscolherLayout(ordem, material, operacao, reprocesso, caixa.valor(QStringLiteral("codigo_produto")),
-                          caixa.valor(QStringLiteral("id_tabela_pcp")));
+    return EscolherLayout(ordem, material, caixa.texto(QStringLiteral("tipo_processo")),
+                          caixa.real(QStringLiteral("informar_layout_reprocesso")) == 1,
+                          caixa.valor(QStringLiteral("codigo_produto")), caixa.valor(QStringLiteral("id_tabela_pcp")));
 }
 
 }  // namespace
@@ -57,9 +55,7 @@ std::optional<labels::TEtiqueta> EtiquetaDaCaixa(double idProducaoAutomatica) {
     etq.dataProducao = caixa.valor(QStringLiteral("data_producao")).toDateTime();
     // The label's printed date is the production day, not the record's label date.
     etq.dataImpressa = etq.dataProducao;
-    bool loteNumerico = false;
-    const double lote = caixa.texto(QStringLiteral("numero_lote")).trimmed().toDouble(&loteNumerico);
-    etq.numeroLote = loteNumerico ? lote : 0;
+    etq.numeroLote = NumeroLote(caixa.texto(QStringLiteral("numero_lote")));
     etq.pesoLiquido = caixa.real(QStringLiteral("peso"));
     etq.taraCaixa = caixa.real(QStringLiteral("tara_caixa"));
     etq.taraEmbalagem = caixa.real(QStringLiteral("tara_embalagem"));
@@ -68,9 +64,8 @@ std::optional<labels::TEtiqueta> EtiquetaDaCaixa(double idProducaoAutomatica) {
     etq.dataValidade = caixa.valor(QStringLiteral("data_validade")).toDateTime();
     // The label takes the order item's slaughter day, on lines whose boxes go into lots; the
     // record's own may be another.
-    const bool comLote = caixa.texto(QStringLiteral("tipo_processo")) != QLatin1String("RE") &&
-                         caixa.texto(QStringLiteral("origem")) != QLatin1String("T");
-    if (comLote) etq.dataAbate = caixa.valor(QStringLiteral("data_abate"));
+    if (OperacaoComLote(caixa.texto(QStringLiteral("tipo_processo")), caixa.texto(QStringLiteral("origem"))))
+        etq.dataAbate = caixa.valor(QStringLiteral("data_abate"));
     etq.idTabelaPcp = caixa.valor(QStringLiteral("id_tabela_pcp"));
     etq.idItemTabelaPcp = caixa.valor(QStringLiteral("id_item_tabela_pcp"));
     etq.sequencialProduto = caixa.real(QStringLiteral("sequencial_produto"));
