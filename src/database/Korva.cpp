@@ -109,6 +109,9 @@ double ProximoSequencial(const QString& sequence) {
         q.setSql("SELECT " + name + ".NEXTVAL SEQUENCIAL FROM DUAL");
         q.open();
         return q.field("SEQUENCIAL").asFloat();
+    } catch (const sql::UnavailableError&) {
+        // The sequence exists; the database does not answer now.
+        throw;
     } catch (const std::exception& e) {
         qWarning("ProximoSequencial(%s): %s", qPrintable(name), e.what());
         throw sql::Error("Sequence " + name + " não existe!");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "labels/CancelarLoteEntrada.h"
+#include "labels/EtiquetasProntas.h"
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutRegistroCampo.h"
 #include "labels/ParametrosLayout.h"
@@ -84,6 +85,29 @@ EtiquetaComposta ComporLayout(JobContext& job) {
     return composta;
 }
 
+EtiquetasProntas ComporEtiquetas(JobContext& job) {
+    const double idLayout = job.etiqueta.idLayoutImpressao;
+    const auto cabecalho = lerCabecalho(job.dataBaseNameThread, idLayout);
+    if (!cabecalho)
+        throw ErroImpressao(QStringLiteral("Verifique a existência do Layout Informado(") + numeroLayout(idLayout) +
+                            QStringLiteral(")!"));
+    EtiquetasProntas prontas;
+    prontas.idLayout = cabecalho->idLayoutExp;
+    if (cabecalho->novoLayout != 1) {
+        prontas.etiquetas.push_back({ComporLayoutRegistroCampo(job, *cabecalho), QString()});
+        // Filling the fields tells whether the label goes as one Unicode text.
+        prontas.rota = job.Impressaodll ? EtiquetasProntas::Rota::Texto : EtiquetasProntas::Rota::Arquivo;
+        return prontas;
+    }
+    prontas.idLayout = idLayout;
+    parametrosDoModelo(job, *cabecalho)
+        .ComporEtiquetasZPL(consultaFixa(job), QString(), idLayout, [&](const QString& texto, const QString& codigo) {
+            prontas.etiquetas.push_back({texto, codigo});
+            return true;
+        });
+    return prontas;
+}
+
 QString numeroLayout(double idLayout) { return platform::formatGeneral(idLayout); }
 
 QString mensagemSemRegistros(const QString& numero, const sql::Query& dados) {
@@ -99,6 +123,10 @@ bool ImprimirLayout(JobContext& job, bool secundario) {
     const TEtiqueta& e = job.etiqueta;
     if (secundario && std::trunc(e.idLayoutImpressaoSecundaria) <= 0) return true;
     const double idLayout = secundario ? e.idLayoutImpressaoSecundaria : e.idLayoutImpressao;
+    if (!secundario && e.prontas) {
+        job.etiquetaImpressa = ImprimirEtiquetasProntas(job, *e.prontas);
+        return job.etiquetaImpressa;
+    }
 
     const auto cabecalho = lerCabecalho(job.dataBaseNameThread, idLayout);
     if (!cabecalho) {

@@ -20,6 +20,8 @@
 
 namespace labels {
 
+struct EtiquetasProntas;
+
 // One share of a box's pieces that came from a slaughter lot.
 struct TLoteAbate {
     sql::Value idLoteAbate;
@@ -130,6 +132,9 @@ struct TEtiqueta {
     bool imprimeCodigoFabricaCodBar = false;
     QString codigoFabricaCodBar;  // factory code of the line; filled by the job
     QString sqlFixaImpressao;  // data query that replaces the layout's own query when not blank
+    // Labels filled before the job started (ComporEtiquetas): the primary layout prints these
+    // instead of filling its own.
+    std::shared_ptr<const EtiquetasProntas> prontas;
     sql::Value codigoCliente;  // customer
     sql::Value codigoProdutoSimilar;  // similar product code
     sql::Value sequencialProdutoSimilar;  // similar product key

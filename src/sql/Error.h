@@ -18,10 +18,18 @@ private:
     QString statement_;
 };
 
-// The database is locked by another session: the statement did nothing and may be tried again.
-class BusyError : public Error {
+// The database cannot answer now: locked by another session past the wait, its disk full, its
+// storage failing or its connection gone. The statement did nothing and the same work may be
+// tried again once the database answers; a station pauses on it instead of failing the box.
+class UnavailableError : public Error {
 public:
     using Error::Error;
+};
+
+// The database is locked by another session: the statement did nothing and may be tried again.
+class BusyError : public UnavailableError {
+public:
+    using UnavailableError::UnavailableError;
 };
 
 // A database error as an operator reads it: the engine's text kept, introduced in Portuguese

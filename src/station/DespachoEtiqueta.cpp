@@ -5,9 +5,14 @@
 #include <thread>
 
 #include "database/Korva.h"
+#include "labels/ErroImpressao.h"
+#include "labels/EtiquetasProntas.h"
 #include "labels/NumeroCaixa.h"
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Decimal.h"
+#include "sql/Connection.h"
+#include "sql/Database.h"
+#include "sql/Error.h"
 #include "station/ErroCaixa.h"
 #include "station/RegistroConsulta.h"
 
@@ -144,6 +149,8 @@ QString GerarNumeroCaixaLinha(ExecucaoLeitura& e, const Caixa& c) {
         labels::JobContext job;
         job.etiqueta.idLinhaProducao = c.vLinhaProducao;
         return labels::GerarNumeroCaixa(job);
+    } catch (const sql::UnavailableError&) {
+        throw;  // no answer is no verdict on the number: the box waits for the database
     } catch (const std::exception& ex) {
         e.janela.log(QStringLiteral("GerarNumeroCaixaLinha: ") + QString::fromUtf8(ex.what()));
         return {};
@@ -186,10 +193,37 @@ double BuscarLayoutEtiqueta(ExecucaoLeitura& e, const Caixa& c) {
                           detalhes ? campoDetalhes(e, "ID_TABELA_PCP") : sql::Value());
 }
 
-bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero) {
+std::optional<labels::TEtiqueta> PrepararEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero,
+                                                       const std::function<void()>& escrever) {
+    labels::TEtiqueta etq = registroDaCaixa(e, c, qtd, numero);
+    if (c.FCodigoProduto.trimmed().isEmpty()) return etq;
+    labels::JobContext job(etq);
+    job.dataBaseNameThread = QStringLiteral("data_base");
+    QString motivo;
+    {
+        sql::Transaction tx(*sql::Database::byName(QStringLiteral("data_base")).connection());
+        escrever();
+        try {
+            etq.prontas = std::make_shared<const labels::EtiquetasProntas>(labels::ComporEtiquetas(job));
+        } catch (const sql::UnavailableError&) {
+            throw;
+        } catch (const std::exception& ex) {
+            motivo = labels::textoDoErro(ex);
+        }
+        // tx rolls back: the box is recorded once its label went out.
+    }
+    if (etq.prontas) return etq;
+    const QString texto = QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa: ") + motivo;
+    e.janela.log(texto);
+    e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou, texto);
+    c.vERRO = kErro9992;
+    return std::nullopt;
+}
+
+bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, const labels::TEtiqueta& etq) {
     if (c.FCodigoProduto.trimmed().isEmpty()) return true;
+    const QString& numero = etq.numeroCaixa;
     try {
-        const labels::TEtiqueta etq = registroDaCaixa(e, c, qtd, numero);
         e.janela.log(QStringLiteral("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
         const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false);
         e.janela.log(QStringLiteral("Fim TGeraEtiquetaTesteira.CriarEtq(etq)"));

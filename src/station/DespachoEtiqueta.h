@@ -2,6 +2,8 @@
 // The labels of the reader thread's boxes: a good box's number, layout and label job, which the
 // thread waits for before it takes the next box; and the record of a failed box's error label.
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "labels/TEtiqueta.h"
 #include "station/Caixa.h"
@@ -42,10 +44,18 @@ double Arredondar3(double x);
 inline constexpr int kLimiteEsperaEtiquetaMs = 60000;
 int LimiteEsperaEtiquetaMs();
 
-// Prints qtd labels of the box numbered `numero` and waits for the job, at most
-// LimiteEsperaEtiquetaMs (a job still running then is a failed label). False (with c.vERRO set
-// to ERROR_9992) when the job could not be prepared or started, or its label did not go out;
-// the caller records the failure.
-bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero);
+// The label job record of the box numbered `numero` (qtd labels), its labels filled with the box
+// as escrever writes it: inside one transaction that is then taken back, so the layout's query
+// sees the box record and nothing of it stays. The job then prints these labels and the box is
+// recorded only after they went out. Null (with c.vERRO set to ERROR_9992 and the reason logged)
+// when the label cannot be filled; the data layer's errors of escrever, and a database that does
+// not answer, are thrown.
+std::optional<labels::TEtiqueta> PrepararEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& numero,
+                                                       const std::function<void()>& escrever);
+
+// Prints the prepared labels and waits for the job, at most LimiteEsperaEtiquetaMs (a job still
+// running then is a failed label). False (with c.vERRO set to ERROR_9992) when the job could not
+// be started or its label did not go out; the caller records the failure.
+bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, const labels::TEtiqueta& etq);
 
 }  // namespace station

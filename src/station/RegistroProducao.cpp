@@ -1,7 +1,6 @@
 #include "station/RegistroProducao.h"
 
 #include "database/Korva.h"
-#include "labels/CancelarLoteEntrada.h"
 #include "sql/Database.h"
 #include "sql/Error.h"
 #include "station/ChecagemCaixa.h"
@@ -162,27 +161,22 @@ void InserirProducaoErroGeral(ExecucaoLeitura& e, Caixa& c, const QString& mensa
     inserirJornal(e.Q_Aux, e.Q_InsereProducao_Automatica, j);
 }
 
-void InserirProducaoFalhaEtiqueta(ExecucaoLeitura& e, Caixa& c) {
-    c.vERRO = kErro9992;
-    inserirJornal(e.Q_Aux, e.Q_InsereProducao_Automatica, jornalDeFalha(c, true));
+void EscreverCaixa(ExecucaoLeitura& e, Caixa& c, const QString& numeroCaixa) {
+    InserirLoteEntrada(e, c, numeroCaixa);
+    VerificaQuantidadeProduzida(e, c);
+    InserirProducaoCaixa(e, c);
 }
 
 void RegistrarCaixa(ExecucaoLeitura& e, Caixa& c, const QString& numeroCaixa) {
     try {
         sql::Transaction tx(*sql::Database::byName(QStringLiteral("data_base")).connection());
-        InserirLoteEntrada(e, c, numeroCaixa);
-        VerificaQuantidadeProduzida(e, c);
-        InserirProducaoCaixa(e, c);
+        EscreverCaixa(e, c, numeroCaixa);
         tx.commit();
     } catch (...) {
         // Nothing of the box was kept: no row may name the box record it did not get.
         c.vIdLoteEntrada = 0;
         throw;
     }
-}
-
-void CancelarCaixa(const Caixa& c) {
-    labels::CancelarCaixaGravada(QStringLiteral("data_base"), c.vIdLoteEntrada, kMotivoEtiquetaNaoImpressa);
 }
 
 void RegistrarErroPreparacao(int idLinhaProducao, const QString& mensagem) {

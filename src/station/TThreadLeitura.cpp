@@ -1,9 +1,14 @@
 #include "station/TThreadLeitura.h"
 
 #include <exception>
+#include <optional>
+#include <type_traits>
 
 #include "database/Korva.h"
+#include "sql/Connection.h"
+#include "sql/Database.h"
 #include "sql/EsperaBanco.h"
+#include "sql/Error.h"
 #include "sql/Value.h"
 #include "station/ChecagemCaixa.h"
 #include "station/DespachoEtiqueta.h"
@@ -94,6 +99,48 @@ void TThreadLeitura::avisarEsperaBanco(bool aguardando) {
     });
 }
 
+template <class Passo>
+auto TThreadLeitura::comBanco(Passo&& passo) -> decltype(passo()) {
+    for (;;) {
+        try {
+            if constexpr (std::is_void_v<decltype(passo())>) {
+                passo();
+                retomarBanco();
+                return;
+            } else {
+                auto r = passo();
+                retomarBanco();
+                return r;
+            }
+        } catch (const sql::UnavailableError& erro) {
+            if (!pausarPeloBanco(erro)) throw;
+        }
+    }
+}
+
+bool TThreadLeitura::pausarPeloBanco(const std::exception& erro) {
+    if (!pausado_) {
+        pausado_ = true;
+        const QString motivo = QString::fromUtf8(erro.what());
+        janela.log(QStringLiteral("Banco de dados indisponível, linha em pausa: ") + motivo);
+        janela.informarDispositivo(Dispositivo::Banco, EstadoDispositivo::Falhou,
+                                   QStringLiteral("Banco de dados indisponível: ") + motivo);
+        if (janela.naJanela)
+            janela.naJanela([ctx = &janela] {
+                if (ctx->mostrarStatus) ctx->mostrarStatus(kTextoBancoIndisponivel);
+            });
+    }
+    return !waitFor(std::chrono::milliseconds(kPausaBancoMs));
+}
+
+void TThreadLeitura::retomarBanco() {
+    if (!pausado_) return;
+    pausado_ = false;
+    janela.log(QStringLiteral("Banco de dados respondeu: linha retomada"));
+    janela.informarDispositivo(Dispositivo::Banco, EstadoDispositivo::Conectado);
+    Aguardando();
+}
+
 void TThreadLeitura::execute() {
     sql::definirAvisoEspera([this](bool aguardando) { avisarEsperaBanco(aguardando); });
     janela.informarDispositivo(Dispositivo::Banco, EstadoDispositivo::Conectado);
@@ -123,7 +170,15 @@ Caixa TThreadLeitura::turno() {
             janela.log(QStringLiteral("Valor Retorno GetValue(PLC) valido: ") + c.FRetorno());
             Sincronizar();
             if (fonte_->lembraLeituraAnterior()) FStringAnterior = c.FRetorno();
-            if (c.vERRO.vazio()) lerCaixa(c);
+            if (c.vERRO.vazio()) {
+                // The checks write nothing but the lot, which they write as one unit: a box whose
+                // checks the database cut short is checked again from its reading.
+                const Caixa lida = c;
+                comBanco([&] {
+                    c = lida;
+                    lerCaixa(c);
+                });
+            }
             if (c.vERRO.vazio()) gravarCaixa(c);
         }
         if (!c.vERRO.vazio()) gravarFalha(c);
@@ -166,15 +221,24 @@ void TThreadLeitura::lerCaixa(Caixa& c) {
 
     CarregarDetalhesProduto(*this, c, c.FCodigoProduto);
     if (c.vERRO.vazio()) ChecarCaixa(*this, c);
-    if (c.vERRO.vazio()) separacao_.aplicar(*this, c);
+    if (c.vERRO.vazio()) {
+        // The lot's rows change together, so a box checked again after the database stopped
+        // answering counts in its lot once.
+        sql::Transaction tx(*sql::Database::byName(QStringLiteral("data_base")).connection());
+        separacao_.aplicar(*this, c);
+        tx.commit();
+    }
 }
 
-// A good box: box record, order item, journal row, label; then the window and the controller are told.
+// A good box: its label is filled and printed first, and only a label that went out makes the
+// box final (box record, order item, journal row as one unit); then the window and the controller
+// are told. A box whose label did not go out leaves only its failure's row.
 void TThreadLeitura::gravarCaixa(Caixa& c) {
-    PrepararLoteEntrada(*this, c);
+    comBanco([&] { PrepararLoteEntrada(*this, c); });
     janela.log(QStringLiteral("Gerando Numero Caixa"));
-    const QString numero = GerarNumeroCaixaLinha(*this, c);
+    const QString numero = comBanco([&] { return GerarNumeroCaixaLinha(*this, c); });
     janela.log(QStringLiteral("Gerado Numero Caixa:") + numero);
+    const double idLoteEntrada = c.vIdLoteEntrada;
     if (numero.isEmpty()) {
         // Without a number the box cannot be labelled: nothing is recorded as produced, and the
         // failed box's own row is the one row it leaves.
@@ -182,12 +246,34 @@ void TThreadLeitura::gravarCaixa(Caixa& c) {
         c.vERRO = kErro9992;
         return;
     }
-    RegistrarCaixa(*this, c, numero);
-    if (!GerarEtiquetaCaixa(*this, c, 1, numero)) {
-        // A box without its label is no good box: it is taken back, so its pre-label reads again.
-        CancelarCaixa(c);
-        InserirProducaoFalhaEtiqueta(*this, c);
+    const Caixa antes = c;
+    std::optional<labels::TEtiqueta> etq;
+    try {
+        etq = comBanco([&] {
+            c = antes;
+            return PrepararEtiquetaCaixa(*this, c, 1, numero, [&] { EscreverCaixa(*this, c, numero); });
+        });
+    } catch (...) {
+        // Nothing of the box was kept: no row may name the box record it did not get.
+        c.vIdLoteEntrada = 0;
+        throw;
+    }
+    if (!etq || !GerarEtiquetaCaixa(*this, c, *etq)) {
+        c.vIdLoteEntrada = 0;
         return;
+    }
+    // The label is out: the box is recorded whatever the database makes it wait.
+    const Caixa impressa = antes;
+    try {
+        comBanco([&] {
+            c = impressa;
+            c.vIdLoteEntrada = idLoteEntrada;
+            RegistrarCaixa(*this, c, numero);
+        });
+    } catch (const sql::UnavailableError& e) {
+        throw sql::Error(QStringLiteral("Caixa ") + numero +
+                         QStringLiteral(" etiquetada e não gravada: o banco de dados não respondeu (") +
+                         QString::fromUtf8(e.what()) + u')');
     }
     fonte_->responder(*this, Desfecho{Desfecho::Tipo::Gravada, {}});
     Aguardando();
@@ -198,7 +284,7 @@ void TThreadLeitura::gravarCaixa(Caixa& c) {
 
 void TThreadLeitura::gravarFalha(Caixa& c) {
     if (fonte_->lembraLeituraAnterior()) FStringAnterior = c.FRetorno();
-    const QString id = InserirProducaoErro(*this, c);
+    const QString id = comBanco([&] { return InserirProducaoErro(*this, c); });
     if (c.vImprimiEtiquetaErro == 1 && janela.ImpressaoErro) {
         const double layout = LayoutEtiquetaErro(*this, c);
         // Without a layout the job could only stop on a message the operator has to close.

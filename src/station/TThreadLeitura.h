@@ -47,6 +47,15 @@ private:
     void Sincronizar();
     void ExecutaBotaoAtualizar();
     void avisarEsperaBanco(bool aguardando);
+    // Runs passo until the database answers it: while the database does not answer (locked past
+    // the wait, full, gone) the line pauses with the box in flight, visibly, and tries again.
+    // Throws what passo throws otherwise, and the database's error when a stop was asked meanwhile.
+    template <class Passo>
+    auto comBanco(Passo&& passo) -> decltype(passo());
+    bool pausarPeloBanco(const std::exception& erro);  // false: a stop was asked
+    void retomarBanco();
+
+    bool pausado_ = false;  // the line stands for the database
 
     std::shared_ptr<FonteLeitura> fonte_;
     SeparacaoLote separacao_;
@@ -54,6 +63,11 @@ private:
 
 // The status line while the database is held by another session.
 inline const QString kTextoAguardandoBanco = QStringLiteral("Aguardando banco de dados...");
+// The status line while the line stands because the database does not answer.
+inline const QString kTextoBancoIndisponivel =
+    QStringLiteral("Banco de dados indisponível: linha em pausa, a caixa será gravada quando ele responder");
+// How long the line waits before it tries the database again.
+inline constexpr int kPausaBancoMs = 500;
 
 // The origin letter of a line's process type ("D" gives "P"); empty for a type without one.
 QString OrigemDoProcesso(const QString& tipoProcesso);

@@ -63,45 +63,63 @@ protected:
     }
 };
 
-TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelReadsAgain) {
+TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutLeavesOnlyItsFailureAndItsPreLabelReadsAgain) {
+    const auto layoutDoItem = [&](int de, int para) {
+        executar(QStringLiteral("update korva_pcp.item_tabela_pcp set id_layout_exp = %2 where id_layout_exp = %1;"
+                                "update korva_mat.material set id_layout_exp = %2 where id_layout_exp = %1")
+                     .arg(de)
+                     .arg(para)
+                     .toUtf8()
+                     .constData());
+    };
     struct Caso {
         const char* what;
         std::function<void()> quebra;    // what keeps the label from going out
         std::function<void()> conserta;  // and puts it right again
         qint64 preEtiqueta;
     } casos[] = {
-        {"layout that does not exist",
+        {"layout that does not exist", [&] { layoutDoItem(1, 999); }, [&] { layoutDoItem(999, 1); }, 100001},
+        {"inactive layout",
          [&] {
-             executar("update korva_pcp.item_tabela_pcp set id_layout_exp = 999 where id_layout_exp = 1;"
-                      "update korva_mat.material set id_layout_exp = 999 where id_layout_exp = 1");
+             layoutDoItem(1, 2);
+             executar("update korva_ven.layout_exp set ativo = 0 where id_layout_exp = 2");
          },
          [&] {
-             executar("update korva_pcp.item_tabela_pcp set id_layout_exp = 1 where id_layout_exp = 999;"
-                      "update korva_mat.material set id_layout_exp = 1 where id_layout_exp = 999");
+             executar("update korva_ven.layout_exp set ativo = 1 where id_layout_exp = 2");
+             layoutDoItem(2, 1);
          },
-         100001},
+         100002},
         {"printer port that cannot be opened",
          [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn")); },
          [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta); }, 100004},
     };
+    const auto itensConcluidos = [&] { return plant.count("select count(*) from korva_pcp.item_tabela_pcp where situacao = 'C'"); };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
+        // This box would complete its item: a box that is not recorded must leave it open.
+        plant.exec("update korva_pcp.item_tabela_pcp set situacao = 'A', tipo_unidade_medida = 'U', "
+                   "quantidade_produzir = (select count(*) from korva_pcp.lote_entrada l "
+                   "where l.id_item_tabela_pcp = item_tabela_pcp.id_item_tabela_pcp and l.producao = 1) + 1");
         const QString l = leitura(10101, c.preEtiqueta, 1, "21000g");
         c.quebra();
         const int caixas = caixasGravadas();
+        const int linhas = linhasDiario();
         turno(l);
+        EXPECT_EQ(linhasDiario(), linhas + 1) << "a box without its label leaves more than its failure";
         EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
+        EXPECT_TRUE(ultimaLinha().loteEntrada.isNull()) << "the failure names a box record that does not exist";
         EXPECT_EQ(fonte->respostas.back(), "400: " + station::kErro9992.texto());
-        EXPECT_EQ(caixasGravadas(), caixas) << "the unlabelled box is still recorded";
-        EXPECT_EQ(plant.count("select count(*) from korva_pcp.lote_entrada_cancelamento where motivo = :m",
-                              {{"m", station::kMotivoEtiquetaNaoImpressa}}),
-                  1);
-        plant.exec("delete from korva_pcp.lote_entrada_cancelamento");
+        EXPECT_EQ(caixasGravadas(), caixas) << "the unlabelled box is recorded";
+        EXPECT_EQ(plant.count("select count(*) from korva_pcp.lote_entrada_cancelamento"), 0)
+            << "a box that was never final is taken back";
+        EXPECT_EQ(itensConcluidos(), 0) << "the unlabelled box closed its item";
 
         c.conserta();
         turno(l);
         EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada") << "the pre-label does not read again";
         EXPECT_EQ(fonte->respostas.back(), "200: Transação OK");
+        EXPECT_EQ(caixasGravadas(), caixas + 1);
+        EXPECT_EQ(itensConcluidos(), 1) << "the labelled box did not complete its item";
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(CicloTest, EachCheckOfTheOrderTheLotsAndTheLabelFailsTheBoxWithItsCode) {
              thread->Q_OrdemProducao.setSql(station::textoSql("ordem_producao"));
              janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn"));
          },
-         leitura(10101, 100119, 1, "21000g"), station::kErro9992, 3},
+         leitura(10101, 100119, 1, "21000g"), station::kErro9992, 1},
         {"first box of a lot is a sample",
          [&] {
              janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta);

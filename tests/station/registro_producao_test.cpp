@@ -163,7 +163,7 @@ TEST_F(RegistroProducaoTest, BoxRecordWithoutAProductionDateIsAnError) {
 
 TEST_F(RegistroProducaoTest, JournalRowsFollowTheRulesOfTheirKind) {
     const double dia = agora.datePart().days();
-    enum Tipo { Gravada, Erro, ErroGeral, FalhaEtiqueta };
+    enum Tipo { Gravada, Erro, ErroGeral };
     struct Caso {
         const char* what;
         Tipo tipo;
@@ -199,10 +199,6 @@ TEST_F(RegistroProducaoTest, JournalRowsFollowTheRulesOfTheirKind) {
         {"general error", ErroGeral, [](station::Caixa& e) { e.vERRO = station::kErro0004; },
          {{"id_linha_producao", 1}, {"id_pre_etiqueta", 100001}, {"data_producao", dia + 0.25},
           {"mensagem_erro", "ERROR_9999: Erro geral-falha de teste"}, {"id_tabela_pcp", 1}}},
-        {"label failure", FalhaEtiqueta, [](station::Caixa& e) { e.vIdLoteEntrada = 502; },
-         {{"id_linha_producao", 1}, {"id_pre_etiqueta", 100001}, {"id_lote_entrada", 502},
-          {"data_producao", dia + 0.25}, {"string_plc", "000010101000010000100F02%18500g"},
-          {"mensagem_erro", station::kErro9992.texto()}, {"id_tabela_pcp", 1}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
@@ -222,11 +218,6 @@ TEST_F(RegistroProducaoTest, JournalRowsFollowTheRulesOfTheirKind) {
             station::InserirProducaoErroGeral(*t, caixa, "falha de teste");
             id = ultimoJornal();
             EXPECT_EQ(caixa.vERRO.codigo, 9999);
-            break;
-        case FalhaEtiqueta:
-            station::InserirProducaoFalhaEtiqueta(*t, caixa);
-            id = ultimoJornal();
-            EXPECT_EQ(caixa.vERRO, station::kErro9992);
             break;
         }
         EXPECT_EQ(id, antes + 1);

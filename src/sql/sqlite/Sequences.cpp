@@ -69,8 +69,8 @@ void nextvalFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         if (!err.isEmpty()) {
             sqlite3_result_error(ctx, err.toUtf8().constData(), -1);
-            // A locked database stays a lock for the caller, who may try again.
-            if (ocupado(code)) sqlite3_result_error_code(ctx, code);
+            // A locked, full or failing database stays so for the caller, who may try again.
+            if (ocupado(code) || indisponivel(code)) sqlite3_result_error_code(ctx, code);
             return;
         }
     }

@@ -123,8 +123,7 @@ void SqliteDriver::execRaw(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(err);
-        if (ocupado(sqlite3_errcode(db_))) throw BusyError(msg, QString::fromUtf8(sql));
-        throw Error(msg, QString::fromUtf8(sql));
+        lancarErroSqlite(sqlite3_extended_errcode(db_), msg, QString::fromUtf8(sql));
     }
 }
 

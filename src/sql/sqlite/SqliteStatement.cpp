@@ -78,6 +78,17 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
 
 bool ocupado(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
 
+bool indisponivel(int codigo) {
+    const int primario = codigo & 0xff;
+    return primario == SQLITE_FULL || primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN;
+}
+
+void lancarErroSqlite(int codigo, const QString& mensagem, const QString& comando) {
+    if (ocupado(codigo)) throw BusyError(mensagem, comando);
+    if (indisponivel(codigo)) throw UnavailableError(mensagem, comando);
+    throw Error(mensagem, comando);
+}
+
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql, const QString& original)
     : db_(db), original_(original.isEmpty() ? sql : original) {
     const QByteArray text = sql.toUtf8();
@@ -97,8 +108,7 @@ void SqliteStatement::fail() const {
     static const QLatin1String noColumn("no such column: ");
     if (message.startsWith(noColumn))
         message = QString("ORA-00904: \"%1\": invalid identifier").arg(message.mid(noColumn.size()));
-    if (ocupado(sqlite3_errcode(db_))) throw BusyError(message, original_);
-    throw Error(message, original_);
+    lancarErroSqlite(sqlite3_extended_errcode(db_), message, original_);
 }
 
 void SqliteStatement::bind(const std::vector<Value>& values) {

@@ -55,5 +55,9 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v);
 
 // Whether an engine result code says another session holds the lock (nothing was done).
 bool ocupado(int codigo);
+// The disk is full or the file cannot be read or written: the database cannot answer now.
+bool indisponivel(int codigo);
+// Throws the engine's error for a failed call: BusyError, UnavailableError or Error.
+[[noreturn]] void lancarErroSqlite(int codigo, const QString& mensagem, const QString& comando);
 
 }  // namespace sql
