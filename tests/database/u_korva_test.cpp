@@ -100,6 +100,18 @@ TEST_F(KorvaHelpers, NextSequenceValueAndItsError) {
     }
 }
 
+TEST_F(KorvaHelpers, ASequenceTheDatabaseCannotDrawNowIsNoMissingSequence) {
+    const QByteArray antes = qgetenv("ESTEIRA_BUSY_TIMEOUT_MS");
+    qputenv("ESTEIRA_BUSY_TIMEOUT_MS", "100");
+    // Another session holds the write lock past the wait.
+    auto outra = open();
+    outra->begin();
+    EXPECT_THROW(ProximoSequencial("korva_pcp.sq_numero_caixa"), sql::UnavailableError);
+    outra->rollback();
+    qputenv("ESTEIRA_BUSY_TIMEOUT_MS", antes);
+    EXPECT_GT(ProximoSequencial("korva_pcp.sq_numero_caixa"), 0);
+}
+
 TEST_F(KorvaHelpers, LooksUpOneValueOrNull) {
     exec("update korva_fis.empresa set razao_social = 'Exemplo' where codigo_empresa = 1");
     EXPECT_EQ(BuscaValor("KORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 1).toString(), "Exemplo");

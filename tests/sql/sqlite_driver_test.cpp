@@ -82,6 +82,25 @@ TEST(SqliteDriver, FailuresRaiseTheDatabaseMessage) {
     EXPECT_EQ(run(*c, "select 1 from dual").rows.size(), 1u);
 }
 
+TEST(SqliteDriver, AFullDatabaseCannotAnswerNowAndAnswersOnceItHasRoom) {
+    SqlFixture f;
+    auto c = f.open();
+    run(*c, "create table korva_pcp.enchimento (b blob)");
+    run(*c, "pragma korva_pcp.max_page_count = 1");
+    bool cheio = false;
+    for (int i = 0; i < 10000 && !cheio; ++i) {
+        try {
+            run(*c, "insert into korva_pcp.enchimento values (zeroblob(4000))");
+        } catch (const sql::UnavailableError& e) {
+            EXPECT_TRUE(e.message().contains("full", Qt::CaseInsensitive)) << e.message().toStdString();
+            cheio = true;
+        }
+    }
+    ASSERT_TRUE(cheio) << "the database never filled";
+    run(*c, "pragma korva_pcp.max_page_count = 1073741823");
+    EXPECT_NO_THROW(run(*c, "insert into korva_pcp.enchimento values (zeroblob(4000))"));
+}
+
 TEST(SqliteDriver, RefusesMissingFilesAndFilesThatAreNotDatabases) {
     TempDir tmp;
     const QString text = tmp.path("notes.txt");

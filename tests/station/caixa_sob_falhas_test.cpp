@@ -18,6 +18,7 @@
 
 #include "plantdb/PlantDb.h"
 #include "sql/Connection.h"
+#include "sql/Error.h"
 #include "station/RegistroProducao.h"
 #include "support/CicloFixture.h"
 
@@ -225,6 +226,79 @@ TEST_F(CaixaSobFalhasTest, ABusyDatabaseIsWaitedForWithTheSessionFreeAndTheLineG
     thread->join();
     EXPECT_EQ(linhasCom("Gerado Lote Entrada"), 1);
     EXPECT_FALSE(erroThread.load()) << "a busy database stopped the station";
+}
+
+// A full disk or failing storage is the same error kind as a lock past its wait (the data
+// layer's tests show it), so one way of not answering stands for all.
+TEST_F(CaixaSobFalhasTest, ADatabaseThatDoesNotAnswerPausesTheLineAndTheBoxInFlightIsRecordedAfter) {
+    Ambiente limite("ESTEIRA_BUSY_TIMEOUT_MS", "200");
+    std::shared_ptr<sql::Connection> outra;
+    struct Caso {
+        const char* what;
+        std::function<void()> quebra, conserta;
+        qint64 preEtiqueta;
+    } casos[] = {
+        {"a lock held past the wait",
+         [&] {
+             outra = plant.open();
+             outra->begin();
+         },
+         [&] {
+             outra->rollback();
+             outra.reset();
+         },
+         100001},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(mutex_);
+            status_.clear();
+            log_.clear();
+        }
+        thread = std::make_unique<station::TThreadLeitura>(janela, fonte, station::SeparacaoLote::sorteioComSemente(7));
+        const int linhas = linhasDiario();
+        c.quebra();
+        fonte->adicionar(leitura(10101, c.preEtiqueta, 1, "21000g"));
+        auto fim = iniciar();
+        const auto pausou = [&] {
+            std::lock_guard lock(mutex_);
+            return status_.contains(station::kTextoBancoIndisponivel);
+        };
+        const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!pausou() && std::chrono::steady_clock::now() < ate) {
+            rodarFila();
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(pausou()) << "the operator is not told the line stands for the database\n" << qPrintable(log().join(u'\n'));
+        // Well past the wait's bound: the box is still in flight, the station still runs.
+        QTest::qWait(700);
+        rodarFila();
+        EXPECT_FALSE(erroThread.load()) << "the database stopped the station";
+        EXPECT_EQ(fim.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        EXPECT_EQ(linhasDiario(), linhas) << "a row was written while the database did not answer";
+
+        c.conserta();
+        const auto ateCaixa = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (linhasDiario() == linhas && std::chrono::steady_clock::now() < ateCaixa) {
+            rodarFila();
+            QTest::qWait(20);
+        }
+        thread->terminate();
+        while (fim.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < ateCaixa + std::chrono::seconds(10))
+            QTest::qWait(20);
+        ASSERT_EQ(fim.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+        thread->join();
+        rodarFila();
+        EXPECT_EQ(linhasDiario(), linhas + 1) << "the box in flight did not end as one row";
+        EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada");
+        EXPECT_EQ(fonte->respostas.back(), "200: Transação OK");
+        EXPECT_FALSE(erroThread.load());
+        const QStringList linhasLog = log();
+        EXPECT_EQ(linhasLog.filter("linha em pausa").size(), 1) << qPrintable(linhasLog.join('\n'));
+        EXPECT_EQ(linhasLog.filter("linha retomada").size(), 1) << qPrintable(linhasLog.join('\n'));
+    }
 }
 
 TEST_F(CaixaSobFalhasTest, AFailureIsFiledUnderItsOwnLineNotThePreviousBoxs) {
