@@ -20,6 +20,7 @@
 #include "sql/Connection.h"
 #include "sql/Error.h"
 #include "station/RegistroProducao.h"
+#include "support/BoundedThread.h"
 #include "support/CicloFixture.h"
 
 namespace {
@@ -188,6 +189,54 @@ TEST_F(CaixaSobFalhasTest, APrinterPortThatBlocksFailsTheLabelInsteadOfHoldingTh
     ::close(leitor);
     EXPECT_TRUE(recebido.startsWith("^XA")) << recebido.left(40).constData();
     QTest::qWait(300);
+}
+
+TEST_F(CaixaSobFalhasTest, APrinterThatStallsHoldsNoLockThatAnotherStationNeeds) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // The station prints to a named pipe nobody reads yet: its label waits on the printer.
+    const QString fifo = plant.tmp.path("impressora-parada");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    Ambiente limite("ESTEIRA_LABEL_TIMEOUT_MS", "20000");
+    Ambiente espera("ESTEIRA_BUSY_TIMEOUT_MS", "1000");
+    janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", fifo);
+    fonte->adicionar(leitura(10101, 100001, 1, "21000g"));
+    BoundedThread estacao([&] { thread->turno(); });
+    const auto ateImpressora = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!log().contains("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)") &&
+           std::chrono::steady_clock::now() < ateImpressora)
+        QTest::qWait(10);
+    ASSERT_TRUE(log().contains("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)"));
+
+    // Another station of the plant, on its own session, records a box of the same order item
+    // while this one's printer stalls; this window's own reads go on too.
+    auto outra = plant.open();
+    const auto antes = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW({
+        sql::Transaction tx(*outra);
+        outra->execute("update korva_pcp.item_tabela_pcp set situacao = situacao");
+        outra->execute("insert into korva_pcp.lote_entrada (id_lote_entrada, numero_caixa, producao, "
+                       "id_item_tabela_pcp) select 990001, '99999999999', 1, min(id_item_tabela_pcp) "
+                       "from korva_pcp.item_tabela_pcp");
+        tx.commit();
+    }) << "the stalled label holds the plant's write lock";
+    EXPECT_GE(linhasDiario(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(2));
+    EXPECT_EQ(fonte->respostas.size(), 0) << "the box ended before its printer took the label";
+
+    // The printer takes the label: the box is recorded.
+    const int leitor = ::open(fifo.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leitor, 0);
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fonte->respostas.isEmpty() && std::chrono::steady_clock::now() < ate) {
+        char buf[4096];
+        while (::read(leitor, buf, sizeof buf) > 0) {
+        }
+        QTest::qWait(10);
+    }
+    estacao.join(std::chrono::seconds(20), "the box at the stalled printer");
+    ::close(leitor);
+    EXPECT_EQ(fonte->respostas, QStringList{"200: Transação OK"});
+    EXPECT_EQ(linhasCom("Gerado Lote Entrada"), 1);
 }
 
 TEST_F(CaixaSobFalhasTest, ABusyDatabaseIsWaitedForWithTheSessionFreeAndTheLineGoesOn) {
