@@ -37,11 +37,6 @@ ResumoCaixas DiarioDaExecucao::ler(sql::Connection& c) {
             ++gravadas_;
         } else if (m.startsWith(QLatin1String("ERROR_"))) {
             const QString codigo = m.left(10);
-            // A recorded box whose label failed leaves two such rows after its own.
-            if (codigo == QLatin1String("ERROR_9992") && !linha[2].isNull()) {
-                ++falhasEtiqueta_;
-                continue;
-            }
             ++falhas_[codigo];
             // A PLC that went away names no box: the one it held is still to be read.
             const bool plc = codigo == QLatin1String("ERROR_9996") || codigo == QLatin1String("ERROR_9997");
@@ -50,9 +45,7 @@ ResumoCaixas DiarioDaExecucao::ler(sql::Connection& c) {
     }
     ResumoCaixas r;
     r.falhas = falhas_;
-    const int semEtiqueta = falhasEtiqueta_ / 2;
-    if (semEtiqueta > 0) r.falhas[QStringLiteral("ERROR_9992")] += semEtiqueta;
-    r.boas = gravadas_ - semEtiqueta;
+    r.boas = gravadas_;
     r.caixas = r.boas;
     for (const auto& [codigo, n] : r.falhas) r.caixas += n;
     r.paradasPlc = paradasPlc_;

@@ -17,8 +17,8 @@ struct ResumoCaixas {
     QString json(double msPorCaixa) const;
 };
 
-// The journal rows written after row `desde` (rows of a box whose label failed count as one
-// failed box). Each call reads only the rows written since the previous one.
+// The journal rows written after row `desde`, one per box. Each call reads only the rows written
+// since the previous one.
 class DiarioDaExecucao {
 public:
     explicit DiarioDaExecucao(double desde = 0) : ultimo_(desde) {}
@@ -27,7 +27,6 @@ public:
 private:
     double ultimo_;
     int gravadas_ = 0;
-    int falhasEtiqueta_ = 0;  // rows of boxes recorded and then not labelled
     int paradasPlc_ = 0;
     std::map<QString, int> falhas_;
 };

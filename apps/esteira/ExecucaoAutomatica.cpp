@@ -60,7 +60,7 @@ void ExecucaoAutomatica::acompanhar() {
         return;
     }
     const bool rodando = janela->threadLeitura() != nullptr;
-    const ResumoCaixas resumo = diario_.ler(conexao_);
+    const ResumoCaixas resumo = lerDiario();
     // The conveyor moves on when the station answered the box: a PLC outage's row is no answer.
     if (resumo.caixas - resumo.paradasPlc != caixasVistas_) {
         caixasVistas_ = resumo.caixas - resumo.paradasPlc;
@@ -101,6 +101,19 @@ void ExecucaoAutomatica::esperarOcioso() {
     QTimer::singleShot(static_cast<int>(opcoes_.segundosOcioso * 1000), this, [this] { relogio_.start(); });
 }
 
+// The journal as far as it reads now: a database that does not answer keeps the last reading
+// (the station pauses on it too), told once.
+ResumoCaixas ExecucaoAutomatica::lerDiario() {
+    try {
+        resumo_ = diario_.ler(conexao_);
+        diarioIlegivel_ = false;
+    } catch (const std::exception& e) {
+        if (!diarioIlegivel_) QTextStream(stderr) << "esteira: the journal cannot be read now: " << e.what() << Qt::endl;
+        diarioIlegivel_ = true;
+    }
+    return resumo_;
+}
+
 void ExecucaoAutomatica::parar() {
     parando_ = true;
     station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
@@ -109,7 +122,7 @@ void ExecucaoAutomatica::parar() {
 
 void ExecucaoAutomatica::concluir() {
     relogio_.stop();
-    const ResumoCaixas resumo = diario_.ler(conexao_);
+    const ResumoCaixas resumo = lerDiario();
     station::TF_ProducaoAutomatizada* janela = station::F_ProducaoAutomatizada;
     if (janela) janela->descarregarLog();
     const double ms = resumo.caixas > 0 ? static_cast<double>(msUltimaCaixa_) / resumo.caixas : 0;

@@ -45,6 +45,7 @@ public:
 private:
     void acompanhar();
     void parar();
+    ResumoCaixas lerDiario();
     void concluir();
     void esperarOcioso();
 
@@ -54,6 +55,8 @@ private:
     QTimer relogio_;
     QElapsedTimer decorrido_;
     DiarioDaExecucao diario_;
+    ResumoCaixas resumo_;         // the journal as last read
+    bool diarioIlegivel_ = false;  // told once until it reads again
     int caixasVistas_ = 0;
     int enviadoApos_ = -1;  // boxes seen when the demo's last box was sent
     qint64 msUltimaCaixa_ = 0;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "support/TempDir.h"
 
@@ -190,6 +191,30 @@ TEST(EsteiraCli, HostLoadsTheModuleAndClosesItAfterTheGivenTime) {
         const Outcome r = esteira({"run", "--db", db, "--modal", modal, "--seconds", "1"});
         EXPECT_EQ(r.code, 0) << modal << ": " << r.err.toStdString();
     }
+}
+
+TEST(EsteiraCli, AJournalThatCannotBeReadMidRunIsToldAndTheHostGoesOn) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "no sqlite3 shell";
+    TempDir tmp;
+    const QString db = tmp.path("p.db");
+    ASSERT_EQ(esteira({"db", "init", db, "--demo"}).code, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.dir.path());
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"), {"run", "--db", db, "--modal", "0", "--seconds", "3"});
+    ASSERT_TRUE(host.waitForStarted());
+    QThread::msleep(1200);
+    // The journal table goes away under the running host, as a plant's migration could do it.
+    QProcess shell;
+    shell.start("sqlite3", {db + ".korva_pcp", "alter table producao_automatica rename to producao_automatica_x"});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    ASSERT_TRUE(host.waitForFinished(30000));
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(host.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err.count("the journal cannot be read now"), 1) << err.toStdString();
 }
 
 TEST(EsteiraCli, DemoCreatesItsDatabaseOnceAndReusesIt) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <future>
 
+#include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
@@ -325,6 +326,31 @@ TEST_F(ListaTest, ListsTheDaysBoxesOfTheLineNewestFirstWithTheirWeights) {
     EXPECT_EQ(coluna(numero), QStringList({"", "", "", "0000000042"}));
     const QColor vermelho(255, 117, 117), amarelo(255, 255, 128);
     EXPECT_EQ(cores(), (std::vector<std::optional<QColor>>{std::nullopt, vermelho, amarelo, std::nullopt}));
+}
+
+TEST_F(ListaTest, ADatabaseErrorWhileTheListReloadsReachesTheErrorHandlerAndTheWindowStays) {
+    abrir(1);
+    w<QPushButton>("btnatualizar")->click();
+    ASSERT_EQ(janela->listaCaixas()->rowCount(), 4);
+    std::vector<QString> erros;
+    platform::setExceptionHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            erros.push_back(QString::fromUtf8(x.what()));
+        }
+    });
+    exec("alter table korva_pcp.producao_automatica rename to producao_automatica_x");
+    w<QPushButton>("btnatualizar")->click();
+    QCoreApplication::processEvents();
+    auto* m = janela->listaCaixas();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) m->data(m->index(r, c));
+    exec("alter table korva_pcp.producao_automatica_x rename to producao_automatica");
+    w<QPushButton>("btnatualizar")->click();
+    platform::setExceptionHandler({});
+    EXPECT_EQ(erros.size(), 1u);
+    EXPECT_EQ(janela->listaCaixas()->rowCount(), 4);
 }
 
 TEST_F(ListaTest, TodasListsEveryLineAndOnlyThePickedDay) {
