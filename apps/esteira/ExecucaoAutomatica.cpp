@@ -82,7 +82,11 @@ void ExecucaoAutomatica::acompanhar() {
             demo_->repetirCaixa();
         }
     }
-    if (!opcoes_.headless) return;
+    if (!opcoes_.headless && !sinal_) return;
+    if (sinal_) {
+        if (parando_ && !janela->threadLeitura()) concluir();
+        return;
+    }
     const bool limiteTempo = opcoes_.segundos >= 0 && decorrido_.elapsed() >= opcoes_.segundos * 1000;
     if (limiteCaixas && rodando && !ocioso_ && opcoes_.segundosOcioso > 0) {
         esperarOcioso();
@@ -112,6 +116,14 @@ ResumoCaixas ExecucaoAutomatica::lerDiario() {
         diarioIlegivel_ = true;
     }
     return resumo_;
+}
+
+void ExecucaoAutomatica::pararPorSinal() {
+    if (sinal_ || concluida_) return;
+    sinal_ = true;
+    QTextStream(stdout) << "stop requested: the station finishes its box and stops" << Qt::endl;
+    parar();
+    if (!relogio_.isActive()) relogio_.start();
 }
 
 void ExecucaoAutomatica::parar() {

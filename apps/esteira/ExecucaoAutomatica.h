@@ -41,6 +41,9 @@ public:
     // Headless runs: true once the run has ended and its summary was printed.
     bool concluida() const { return concluida_; }
     int codigoSaida() const { return codigo_; }
+    // A service manager's stop (SIGTERM) or Ctrl+C: the operator's stop, then the run ends as
+    // it ends at its limit, its summary printed.
+    void pararPorSinal();
 
 private:
     void acompanhar();
@@ -65,6 +68,7 @@ private:
     bool ocioso_ = false;   // the wait after the last box has begun
     bool parando_ = false;
     bool concluida_ = false;
+    bool sinal_ = false;  // a stop signal ends this run, headless or not
     int codigo_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "DemoLinha.h"
 #include "ExecucaoAutomatica.h"
 #include "PlantFile.h"
+#include "simulators/SimLineSignals.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
 
@@ -155,6 +156,10 @@ int runHost(const HostOptions& o) {
     opcoes.segundosOcioso = o.linger;
     opcoes.releituraMs = o.rereadMs;
     ExecucaoAutomatica execucao(*conn, opcoes, demo.get());
+    // SIGTERM (a service manager's stop) and SIGINT stop the station as its operator does.
+    simulators::SimLineSignals sinais;
+    QObject::connect(&sinais, &simulators::SimLineSignals::stopRequested, &execucao,
+                     [&execucao](int) { execucao.pararPorSinal(); });
     // Runs once the window is open, also inside a modal window's own loop.
     QTimer::singleShot(0, qApp, [&execucao] {
         if (!execucao.comecar()) QApplication::closeAllWindows();
@@ -167,7 +172,7 @@ int runHost(const HostOptions& o) {
         rc = QApplication::exec();
     }
     libExit();
-    if (o.headless) return execucao.concluida() ? 0 : std::max(1, execucao.codigoSaida());
+    if (o.headless || execucao.concluida()) return execucao.concluida() ? 0 : std::max(1, execucao.codigoSaida());
     return rc;
 }
 

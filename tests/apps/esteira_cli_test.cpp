@@ -259,6 +259,40 @@ TEST(EsteiraCli, HeadlessDemoHandlesItsBoxesAndPrintsTheSummary) {
     }
 }
 
+TEST(EsteiraCli, ATermSignalStopsTheStationAsItsOperatorDoes) {
+    for (const char* linha : {"serial", "asuan"}) {
+        SCOPED_TRACE(linha);
+        TempDir tmp;
+        const QString log = tmp.path("estacao.log");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.dir.path());
+        QProcess demo;
+        demo.setProcessEnvironment(env);
+        demo.start(QStringLiteral(ESTEIRA_BIN_DIR "/esteira"),
+                   {"demo", "--headless", "--line", linha, "--db", tmp.path("demo.db"), "--log", log, "--boxes", "100000"});
+        ASSERT_TRUE(demo.waitForStarted());
+        // Until the station has recorded a box.
+        QElapsedTimer relogio;
+        relogio.start();
+        QString texto;
+        while (!texto.contains("Gerado Numero Caixa") && relogio.elapsed() < 30000) {
+            QThread::msleep(100);
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly)) texto = QString::fromUtf8(f.readAll());
+        }
+        ASSERT_TRUE(texto.contains("Gerado Numero Caixa")) << "no box within 30 s";
+        demo.terminate();  // SIGTERM
+        ASSERT_TRUE(demo.waitForFinished(30000)) << "the station did not stop on SIGTERM";
+        const QString out = QString::fromUtf8(demo.readAllStandardOutput());
+        EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.trimmed().split('\n').last().startsWith("{\"boxes\":")) << out.toStdString();
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("Finally do execute \"Terminate\""));
+    }
+}
+
 // The demo's station parameters belong to its own workstations: on a machine whose name the demo
 // plant does not know, the demo runs as ESTEIRA-DEMO and says so.
 TEST(EsteiraCli, TheDemoRunsAsItsOwnWorkstationWhateverTheMachineIsCalled) {
