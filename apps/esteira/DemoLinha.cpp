@@ -1,5 +1,7 @@
 #include "DemoLinha.h"
 
+#include <QDir>
+#include <QFile>
 #include <stdexcept>
 
 #include "DemoLinhaEsteira.h"
@@ -27,6 +29,19 @@ void DemoLinha::iniciarImpressora() {
     conexao_.execute(QStringLiteral("update korva_pcp.parametro_balanca set porta_impressora_1 = :porta "
                                     "where estacao = 'ESTEIRA-DEMO'"),
                      {{QStringLiteral("porta"), QStringLiteral("tcp://") + impressora_->address()}});
+}
+
+int DemoLinha::caixasSemEtiqueta(const QStringList& numeros) const {
+    QByteArray impresso;
+    const QDir pasta(etiquetas_.path());
+    for (const QString& nome : pasta.entryList({QStringLiteral("*.prn")}, QDir::Files)) {
+        QFile f(pasta.filePath(nome));
+        if (f.open(QIODevice::ReadOnly)) impresso += f.readAll() + '\n';
+    }
+    int sem = 0;
+    for (const QString& n : numeros)
+        if (!impresso.contains(n.toLatin1())) ++sem;
+    return sem;
 }
 
 namespace {

@@ -47,6 +47,9 @@ public:
 
     QString pastaEtiquetas() const { return etiquetas_.path(); }
     int etiquetasImpressas() const { return impressora_ ? impressora_->labels() : 0; }
+    // How many of these box numbers appear in no label the printer stored: good boxes whose
+    // label the printer never took.
+    int caixasSemEtiqueta(const QStringList& numeros) const;
 
 protected:
     // The label printer, on a free local port, set as the demo station's first printer.

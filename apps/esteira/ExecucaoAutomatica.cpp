@@ -39,7 +39,8 @@ bool ExecucaoAutomatica::comecar() {
     }
     const sql::ResultSet rs =
         conexao_.execute(QStringLiteral("select max(id_producao_automatica) from korva_pcp.producao_automatica"), {});
-    diario_ = DiarioDaExecucao(rs.rows.empty() ? 0 : rs.rows.front().front().toDouble());
+    inicioDiario_ = rs.rows.empty() ? 0 : rs.rows.front().front().toDouble();
+    diario_ = DiarioDaExecucao(inicioDiario_);
     decorrido_.start();
     if (opcoes_.iniciar) {
         janela->btnInicioClick();
@@ -118,6 +119,24 @@ ResumoCaixas ExecucaoAutomatica::lerDiario() {
     return resumo_;
 }
 
+// The run's good boxes whose label the demo's printer never stored; -1 when the journal cannot
+// be read.
+int ExecucaoAutomatica::caixasSemEtiqueta() {
+    try {
+        const sql::ResultSet rs = conexao_.execute(
+            QStringLiteral("select le.numero_caixa from korva_pcp.producao_automatica pa "
+                           "join korva_pcp.lote_entrada le on le.id_lote_entrada = pa.id_lote_entrada "
+                           "where pa.id_producao_automatica > :desde and pa.mensagem_erro = 'Gerado Lote Entrada'"),
+            {{QStringLiteral("desde"), inicioDiario_}});
+        QStringList numeros;
+        for (const auto& linha : rs.rows) numeros << linha.front().toString();
+        return demo_->caixasSemEtiqueta(numeros);
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "esteira: the run's boxes cannot be read: " << e.what() << Qt::endl;
+        return -1;
+    }
+}
+
 void ExecucaoAutomatica::pararPorSinal() {
     if (sinal_ || concluida_) return;
     sinal_ = true;
@@ -144,9 +163,10 @@ void ExecucaoAutomatica::concluir() {
     QString json = resumo.json(ms);
     if (demo_) {
         json.chop(1);
-        json += QStringLiteral(",\"readings\":%1,\"wrong_peer\":%2}")
+        json += QStringLiteral(",\"readings\":%1,\"wrong_peer\":%2,\"unlabelled\":%3}")
                     .arg(demo_->leituras())
-                    .arg(demo_->respostasAoParErrado());
+                    .arg(demo_->respostasAoParErrado())
+                    .arg(caixasSemEtiqueta());
     }
     out << "\n" << json << Qt::endl;
     concluida_ = true;

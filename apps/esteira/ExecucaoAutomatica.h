@@ -49,6 +49,7 @@ private:
     void acompanhar();
     void parar();
     ResumoCaixas lerDiario();
+    int caixasSemEtiqueta();
     void concluir();
     void esperarOcioso();
 
@@ -58,6 +59,7 @@ private:
     QTimer relogio_;
     QElapsedTimer decorrido_;
     DiarioDaExecucao diario_;
+    double inicioDiario_ = 0;  // the journal's last row before this run
     ResumoCaixas resumo_;         // the journal as last read
     bool diarioIlegivel_ = false;  // told once until it reads again
     int caixasVistas_ = 0;
