@@ -44,10 +44,8 @@ void tentarComEspera(std::unique_lock<std::recursive_mutex>& lock, const std::fu
             if (aguardando) avisar(false);
             return;
         } catch (const BusyError&) {
-            if (std::chrono::steady_clock::now() >= fim) {
-                if (aguardando) avisar(false);
-                throw;
-            }
+            // Given up: the caller decides what a database that does not answer means.
+            if (std::chrono::steady_clock::now() >= fim) throw;
         } catch (...) {
             if (aguardando) avisar(false);
             throw;

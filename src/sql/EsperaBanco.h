@@ -14,8 +14,9 @@ int limiteEsperaMs();
 // How long the engine itself waits before a try gives up (never more than the bound).
 int fatiaEsperaMs();
 
-// Told on the waiting thread: true when a statement starts waiting, false when it goes on (or
-// gives up). One per thread; an empty function clears it.
+// Told on the waiting thread: true when a statement starts waiting, false when it goes on (also
+// with another error), nothing when it gives up: the BusyError it throws tells that. One per
+// thread; an empty function clears it.
 using AvisoEspera = std::function<void(bool aguardando)>;
 void definirAvisoEspera(AvisoEspera aviso);
 

@@ -88,6 +88,8 @@ void TThreadLeitura::ExecutaBotaoAtualizar() {
 
 // A database another session holds is waited for; the operator sees why the line stands.
 void TThreadLeitura::avisarEsperaBanco(bool aguardando) {
+    // A line that pauses for the database has said so once; its tries say nothing more.
+    if (pausado_) return;
     janela.log(aguardando ? QStringLiteral("Banco de dados ocupado: aguardando") : QStringLiteral("Banco de dados liberado"));
     janela.informarDispositivo(Dispositivo::Banco,
                                aguardando ? EstadoDispositivo::Aguardando : EstadoDispositivo::Conectado,

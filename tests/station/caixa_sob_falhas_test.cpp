@@ -347,6 +347,9 @@ TEST_F(CaixaSobFalhasTest, ADatabaseThatDoesNotAnswerPausesTheLineAndTheBoxInFli
         const QStringList linhasLog = log();
         EXPECT_EQ(linhasLog.filter("linha em pausa").size(), 1) << qPrintable(linhasLog.join('\n'));
         EXPECT_EQ(linhasLog.filter("linha retomada").size(), 1) << qPrintable(linhasLog.join('\n'));
+        EXPECT_LE(linhasLog.filter("Banco de dados ocupado").size(), 1) << qPrintable(linhasLog.join('\n'));
+        EXPECT_EQ(linhasLog.filter("Banco de dados liberado").size(), 0)
+            << "a wait that gave up is told as a database that answered\n" << qPrintable(linhasLog.join('\n'));
     }
 }
 
