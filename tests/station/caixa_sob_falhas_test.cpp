@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -200,7 +201,11 @@ TEST_F(CaixaSobFalhasTest, APrinterThatStallsHoldsNoLockThatAnotherStationNeeds)
     Ambiente espera("ESTEIRA_BUSY_TIMEOUT_MS", "1000");
     janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", fifo);
     fonte->adicionar(leitura(10101, 100001, 1, "21000g"));
-    BoundedThread estacao([&] { thread->turno(); });
+    std::atomic<bool> terminou{false};
+    BoundedThread estacao([&] {
+        thread->turno();
+        terminou = true;
+    });
     const auto ateImpressora = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!log().contains("Inicio TGeraEtiquetaTesteira.CriarEtq(etq)") &&
            std::chrono::steady_clock::now() < ateImpressora)
@@ -221,13 +226,13 @@ TEST_F(CaixaSobFalhasTest, APrinterThatStallsHoldsNoLockThatAnotherStationNeeds)
     }) << "the stalled label holds the plant's write lock";
     EXPECT_GE(linhasDiario(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(2));
-    EXPECT_EQ(fonte->respostas.size(), 0) << "the box ended before its printer took the label";
+    EXPECT_FALSE(terminou.load()) << "the box ended before its printer took the label";
 
     // The printer takes the label: the box is recorded.
     const int leitor = ::open(fifo.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(leitor, 0);
     const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fonte->respostas.isEmpty() && std::chrono::steady_clock::now() < ate) {
+    while (!terminou.load() && std::chrono::steady_clock::now() < ate) {
         char buf[4096];
         while (::read(leitor, buf, sizeof buf) > 0) {
         }
