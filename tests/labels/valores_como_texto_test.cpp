@@ -133,6 +133,22 @@ TEST_P(ValorComoTexto, InARegisterLayout) {
 INSTANTIATE_TEST_SUITE_P(Casos, ValorComoTexto, ::testing::ValuesIn(kValores),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A layout with a Unicode field goes to the printer as one text: its decoded values are values too.
+TEST_F(NaPorta, AUnicodeFieldsDecodedTextIsAValueToo) {
+    layout(92, "SELECT '41005E0058005A00' HEX FROM DUAL", {}, {}, {}, 0);
+    exec("INSERT INTO korva_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo) "
+         "VALUES (921, 92, 1, 0)");
+    int campo = 9200;
+    for (const auto& [tipo, conteudo] : {std::pair("C", "^XA^FO1,1^FD"), std::pair("U", "HEX"), std::pair("C", "^FS^XZ")})
+        exec("INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, "
+             "conteudo, tamanho, elimina_espaco_vazio) VALUES (:id, 921, :o, :t, :c, 0, 0)",
+             {{"id", ++campo}, {"o", campo - 9200}, {"t", tipo}, {"c", conteudo}});
+    job.etiqueta.idLayoutImpressao = 92;
+    job.etiqueta.numeroCaixa = QString("VU%1").arg(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_TRUE(labels::ImprimirLayout(job, false)) << (mensagens().empty() ? "" : qPrintable(mensagens()[0].text));
+    EXPECT_EQ(impresso(), QByteArray("^XA^FO1,1^FH^FDA_5EXZ^FS^XZ\r\n"));
+}
+
 // A layout's own ^FH keeps its escape character, and its own text is left as it is; the ^FH this
 // program adds makes the field's own text escape its "_". Fields whose values need nothing, and
 // values outside field data, are shown too.
