@@ -132,7 +132,7 @@ int runDemoCommand(const QStringList& args) {
         qputenv("ClientName", "ESTEIRA-DEMO");
     }
     if (!QFileInfo::exists(db)) {
-        QDir().mkpath(QFileInfo(db).absolutePath());
+        // Its folder is made by the database's creation, for the station's user and group only.
         plantdb::create(db, true);
         out << "created demo plant database " << db << "\n";
     } else {

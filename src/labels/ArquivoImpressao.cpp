@@ -40,7 +40,8 @@ void CriarArquivoImpressao(const QString& numeroCaixa, QFile& saida) {
         if (!QFile::exists(nome)) {
             saida.setFileName(nome);
             // Never an existing file: a link planted at this name must not redirect the label.
-            if (saida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+            // The label is this user's alone, like its folder, whatever the process's umask.
+            if (saida.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) return;
             saida.setFileName(QString());  // not ours: whoever cleans up must not remove it
             // Taken since the look: another writer's file, so the next name; else a real failure.
             if (!QFile::exists(nome))

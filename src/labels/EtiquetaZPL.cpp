@@ -6,6 +6,7 @@
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutImpressao.h"
 #include "labels/TParametrosEtiqueta.h"
+#include "labels/TextoEtiqueta.h"
 #include "platform/DateFormat.h"
 #include "platform/PictureMask.h"
 #include "sql/Query.h"
@@ -74,13 +75,14 @@ QString textoCampo(const sql::Field& f) {
     }
 }
 
-void preencher(QString& texto, const sql::Field& f) {
+// The columns fill the template's own markers only: a value that holds a marker's text is text.
+void preencher(TextoEtiqueta& texto, const sql::Field& f) {
     const QString marcador = QStringLiteral("<<") + f.name() + QStringLiteral(">>");
     // Found by exact letter case; once found, every spelling of the marker is replaced.
-    if (texto.contains(marcador, Qt::CaseSensitive)) texto.replace(marcador, textoCampo(f), Qt::CaseInsensitive);
+    if (texto.contemNoModelo(marcador)) texto.substituir(marcador, textoCampo(f));
     const QString unicode = QStringLiteral("<<UNICODE ") + f.name() + QStringLiteral(">>");
-    if (texto.contains(unicode, Qt::CaseSensitive))
-        texto.replace(unicode, HexParaTexto(platform::fromAnsi(platform::toAnsi(textoCampo(f)))), Qt::CaseInsensitive);
+    if (texto.contemNoModelo(unicode))
+        texto.substituir(unicode, HexParaTexto(platform::fromAnsi(platform::toAnsi(textoCampo(f)))));
 }
 
 }  // namespace
@@ -125,9 +127,10 @@ void TParametrosEtiquetaList::ComporEtiquetasZPL(const QString& sqlSubstituta, c
     // A query without rows for this box prints nothing: that is no printed label.
     if (dados.eof()) throw EtiquetaRecusada(QStringLiteral("02-"), mensagemSemRegistros(numero, dados));
     for (; !dados.eof(); dados.next()) {
-        QString texto = modelo;
+        TextoEtiqueta texto(modelo);
         for (int i = 0; i < dados.fieldCount(); ++i) preencher(texto, dados.field(i));
-        if (!cadaEtiqueta(texto, codigo)) return;
+        // The printer gets the label as UTF-8.
+        if (!cadaEtiqueta(texto.zpl(CodificacaoEtiqueta::Utf8), codigo)) return;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "labels/MontarColunaCampo.h"
 #include "labels/ParametrosLayout.h"
 #include "labels/RegistroAbate.h"
+#include "labels/TextoEtiqueta.h"
 #include "platform/Exceptions.h"
 #include "platform/AnsiCodec.h"
 
@@ -22,6 +23,10 @@ using database::HexParaTexto;
 using database::MarcarUsoLayout;
 
 namespace {
+
+bool ehValor(const std::vector<bool>& valores, int coluna) {
+    return coluna < static_cast<int>(valores.size()) && valores[static_cast<size_t>(coluna)];
+}
 
 void vincular(sql::Query& q, const TParametrosEtiquetaList& lista) {
     for (int i = 0; i < lista.Count(); ++i) {
@@ -36,6 +41,7 @@ struct ConsultaEtiqueta {
     sql::Query dados;
     sql::Query etiqueta;
     std::vector<int> registros;
+    std::vector<bool> valores;  // per column: a data column's value, not the layout's constant
 };
 
 QString textoLayoutInativo(const QString& numero) {
@@ -51,7 +57,7 @@ void exigirLayoutAtivo(JobContext& job, const CabecalhoLayout& cabecalho, const 
 // A fixed query of the label's own replaces the layout's.
 ConsultaEtiqueta consultarEtiqueta(JobContext& job, const CabecalhoLayout& cabecalho) {
     const TEtiqueta& etq = job.etiqueta;
-    ConsultaEtiqueta c{sql::Query(job.dataBaseNameThread), sql::Query(job.dataBaseNameThread), {}};
+    ConsultaEtiqueta c{sql::Query(job.dataBaseNameThread), sql::Query(job.dataBaseNameThread), {}, {}};
     const QString textoDados =
         etq.sqlFixaImpressao.trimmed().isEmpty() ? cabecalho.sql : etq.sqlFixaImpressao.trimmed();
     c.dados.setSql(textoDados);
@@ -66,6 +72,7 @@ ConsultaEtiqueta consultarEtiqueta(JobContext& job, const CabecalhoLayout& cabec
         if (expressao.isEmpty()) continue;
         selecao += (selecao.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", \r")) + expressao;
         c.registros.push_back(campo.ordemRegistro);
+        c.valores.push_back(campo.variavel());
     }
     c.etiqueta.setSql(selecao.isEmpty()
                           ? QStringLiteral("SELECT NULL LINHA FROM (") + textoDados + QStringLiteral(")")
@@ -85,9 +92,7 @@ void recusarSemRegistros(JobContext& job, const QString& numero, const sql::Quer
 // The label's lines in the printer's code page, each ended by CR LF.
 QByteArray bytesDoArquivo(ConsultaEtiqueta& c) {
     c.etiqueta.first();
-    QByteArray bytes;
-    for (const QString& linha : montarLinhas(c.etiqueta, c.registros)) bytes += platform::toAnsi(linha) + "\r\n";
-    return bytes;
+    return platform::toAnsi(textoDoArquivo(c.etiqueta, c.registros, c.valores).zpl(CodificacaoEtiqueta::Ansi));
 }
 
 void gravarArquivoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
@@ -99,16 +104,21 @@ void gravarArquivoEtiqueta(ConsultaEtiqueta& c, QFile& saida) {
 // A layout with Unicode fields goes to the printer as one text, its hex fields decoded.
 QString textoUnicode(ConsultaEtiqueta& c) {
     c.etiqueta.first();
-    QString texto;
+    TextoEtiqueta texto;
     for (; !c.etiqueta.eof(); c.etiqueta.next()) {
         for (int i = 0; i < c.etiqueta.fieldCount(); ++i) {
             const sql::Field f = c.etiqueta.field(i);
-            texto += f.name().contains(QStringLiteral("UNICODE"))
-                         ? HexParaTexto(platform::fromAnsi(platform::toAnsi(f.asString())))
-                         : f.asString();
+            const QString valor = f.name().contains(QStringLiteral("UNICODE"))
+                                      ? HexParaTexto(platform::fromAnsi(platform::toAnsi(f.asString())))
+                                      : f.asString();
+            if (ehValor(c.valores, i))
+                texto.valor(valor);
+            else
+                texto.literal(valor);
         }
     }
-    return texto;
+    // Sent as UTF-8.
+    return texto.zpl(CodificacaoEtiqueta::Utf8);
 }
 
 // The print file stays empty on this route.
@@ -175,24 +185,38 @@ void descartarArquivo(JobContext& job, const QString& arquivo) {
 }  // namespace
 
 // Each row starts a fresh line, so a second row never continues the first row's last line.
-QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros) {
-    QStringList linhas;
+TextoEtiqueta textoDoArquivo(sql::Query& etiqueta, const std::vector<int>& registros,
+                             const std::vector<bool>& valores) {
+    TextoEtiqueta arquivo;
     for (; !etiqueta.eof(); etiqueta.next()) {
-        QString pendente;
+        TextoEtiqueta pendente;
+        auto fecharLinha = [&] {
+            pendente.aparar();
+            arquivo.juntar(pendente);
+            arquivo.literal(QStringLiteral("\r\n"));
+            pendente = TextoEtiqueta();
+        };
         int anterior = registros.empty() ? 0 : registros.front();
         for (int c = 0; c < etiqueta.fieldCount(); ++c) {
             const int registro = c < static_cast<int>(registros.size()) ? registros[c] : anterior;
+            if (registro != anterior) fecharLinha();
             const QString valor = etiqueta.field(c).asString();
-            if (registro != anterior) {
-                linhas << pendente.trimmed();
-                pendente = valor;
-            } else {
-                pendente += valor;
-            }
+            if (ehValor(valores, c))
+                pendente.valor(valor);
+            else
+                pendente.literal(valor);
             anterior = registro;
         }
-        linhas << pendente.trimmed();
+        fecharLinha();
     }
+    return arquivo;
+}
+
+QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros, const std::vector<bool>& valores) {
+    QStringList linhas = textoDoArquivo(etiqueta, registros, valores)
+                             .zpl(CodificacaoEtiqueta::Ansi)
+                             .split(QStringLiteral("\r\n"));
+    linhas.removeLast();  // after the last line end
     return linhas;
 }
 

@@ -5,6 +5,7 @@
 
 #include "labels/JobContext.h"
 #include "labels/LayoutImpressao.h"
+#include "labels/TextoEtiqueta.h"
 #include "sql/Query.h"
 
 namespace labels {
@@ -19,8 +20,14 @@ bool ImprimirLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecal
 // errors as they come.
 QString ComporLayoutRegistroCampo(JobContext& job, const CabecalhoLayout& cabecalho);
 
-// The print file's lines from the label query's rows: a column starts a new line when its
-// register (registros, one per column) differs from the previous column's; lines are trimmed.
-QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros);
+// The print file from the label query's rows: a column starts a new line when its register
+// (registros, one per column) differs from the previous column's; lines are trimmed and end with
+// CR LF. valores tells, per column, a data column's value from the layout's constant (a column
+// beyond it is a constant).
+TextoEtiqueta textoDoArquivo(sql::Query& etiqueta, const std::vector<int>& registros,
+                             const std::vector<bool>& valores);
+// The same file's lines as the printer gets them, the values escaped as text.
+QStringList montarLinhas(sql::Query& etiqueta, const std::vector<int>& registros,
+                         const std::vector<bool>& valores = {});
 
 }  // namespace labels

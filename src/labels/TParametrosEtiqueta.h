@@ -44,7 +44,8 @@ public:
     int Count() const { return static_cast<int>(itens_.size()); }
 
     // Prints one label per row of layout idLayout's data query on porta: the template of the
-    // station's printer resolution (or of resolucao when given) with its markers filled.
+    // station's printer resolution (or of resolucao when given) with its markers filled; the
+    // values print as text (see TextoEtiqueta::zpl).
     // sqlSubstituta, when not empty, replaces the layout's data query. True when every row was
     // sent; throws ErroImpressao (or the data layer's error) otherwise, with the rows already
     // sent left printed.

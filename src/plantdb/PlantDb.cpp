@@ -6,7 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "plantdb/ConnectionHook.h"
 #include "plantdb/RawStatement.h"
@@ -70,12 +78,32 @@ void removeFiles(const QStringList& files) {
                 throw sql::Error(QString("Não foi possível remover \"%1\".").arg(f + suffix));
 }
 
+QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// The plant's data is for the station's user and group. SQLite gives a file's log and index
+// (-journal, -wal, -shm) the mode of the file itself, so creating the file empty with its mode
+// before SQLite opens it settles them all, whatever the umask.
+void createEmptyFile(const QString& path) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+    if (fd < 0) throw sql::Error(QString("Não foi possível criar \"%1\": %2").arg(path, errnoText(errno)));
+    const bool ok = ::fchmod(fd, 0640) == 0;
+    const int e = errno;
+    ::close(fd);
+    if (!ok) throw sql::Error(QString("Não foi possível criar \"%1\": %2").arg(path, errnoText(e)));
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 void createSchemaFile(const QString& path, const QString& schema) {
+    createEmptyFile(schemaFilePath(path, schema));
     RawDb db(schemaFilePath(path, schema), kCreate);
     runScripts(db.get(), {"schema_" + schema + ".sql"}, "Esquema " + schema);
 }
 
 void createMainFile(const QString& path) {
+    createEmptyFile(path);
     RawDb db(path, kCreate);
     const QString base = QFileInfo(path).fileName();
     inTransaction(db.get(), "Arquivo principal", [&] {
@@ -120,6 +148,21 @@ QStringList schemaNames() {
     return {"korva", "korva_fis", "korva_mat", "korva_ven", "korva_pec", "korva_pcp"};
 }
 
+bool createFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir()) return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !createFolder(parent)) return false;
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(clean);
+    if (::mkdir(native.constData(), 0750) != 0) return errno == EEXIST && QFileInfo(clean).isDir();
+    // Ours: its mode is the one asked for, not what the umask left of it.
+    return ::chmod(native.constData(), 0750) == 0;
+#else
+    return QDir().mkdir(clean);
+#endif
+}
+
 QString schemaFilePath(const QString& mainPath, const QString& schema) { return mainPath + "." + schema; }
 
 void create(const QString& path, bool demo, bool overwrite) {
@@ -128,7 +171,7 @@ void create(const QString& path, bool demo, bool overwrite) {
         if (QFileInfo::exists(f) && !overwrite)
             throw sql::Error(QString("O arquivo \"%1\" já existe; o banco da planta não foi criado.").arg(f));
     removeFiles(files);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!createFolder(QFileInfo(path).absolutePath()))
         throw sql::Error(QString("Não foi possível criar a pasta de \"%1\".").arg(path));
     try {
         for (const QString& s : schemaNames()) createSchemaFile(path, s);

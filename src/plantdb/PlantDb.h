@@ -15,8 +15,13 @@ QString schemaFilePath(const QString& mainPath, const QString& schema);
 
 // Creates an empty plant database at path, with the demo plant when demo is set. An existing
 // file (plant database or not) is replaced only when overwrite is set; otherwise sql::Error names
-// it. On failure no file of the new database is left behind.
+// it. On failure no file of the new database is left behind. Its files (and their logs) are
+// created readable by their owner and group only (0640), the folders it makes 0750.
 void create(const QString& path, bool demo, bool overwrite = false);
+
+// Makes path a folder, with its missing parents, each one made with mode 0750 whatever the
+// umask; folders that exist stay as they are. False when it cannot be.
+bool createFolder(const QString& path);
 
 // Reschedules a demo plant for the current day (its orders, lots and slaughter day), so that a
 // station started today finds its orders. Returns false for a plant without demo.

@@ -1,6 +1,14 @@
 #include "station/ArquivoLog.h"
 
 #include <QTextStream>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace station {
 
@@ -10,8 +18,27 @@ ArquivoLog::ArquivoLog(QString caminho, qint64 limiteBytes, int antigos)
 }
 
 bool ArquivoLog::abrir() {
+#ifdef Q_OS_UNIX
+    // The log tells of the plant's boxes and orders: a file made here is for the station's user and
+    // group, whatever the umask; a log that is there keeps the mode it has.
+    const QByteArray nativo = QFile::encodeName(caminho_);
+    int fd = ::open(nativo.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+    if (fd >= 0 && ::fchmod(fd, 0640) != 0) {
+        erro_ = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    if (fd < 0 && errno == EEXIST) fd = ::open(nativo.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        erro_ = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (arquivo_.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+#else
     arquivo_.setFileName(caminho_);
     if (arquivo_.open(QIODevice::WriteOnly | QIODevice::Append)) return true;
+#endif
     erro_ = arquivo_.errorString();
     return false;
 }

@@ -65,7 +65,8 @@ struct Campo {
     OpcoesDataMatrix dataMatrix;
     OpcoesQr qr;
     OpcoesCaixa caixa;
-    QByteArray dados;
+    char escapeHex = 0;  // ^FH: its data spells bytes as this character and two hex digits
+    QByteArray dados;    // as the printer reads it, escapes decoded
     QStringList problemas;  // commands of this field that are not drawn, with why
 };
 

@@ -13,6 +13,29 @@ const char* kOrientacoes = "NRIB";
 
 QString textoDe(const Comando& c) { return QString::fromLatin1(c.texto().left(80)); }
 
+int digitoHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// ^FH's escapes become the bytes they spell before the field is drawn or its symbol is built; an
+// escape character without two hex digits after it stays as it is.
+QByteArray decodificarHex(const QByteArray& dados, char escape) {
+    QByteArray r;
+    for (qsizetype i = 0; i < dados.size(); ++i) {
+        if (dados[i] == escape && i + 2 < dados.size() && digitoHex(dados[i + 1]) >= 0 &&
+            digitoHex(dados[i + 2]) >= 0) {
+            r += static_cast<char>(digitoHex(dados[i + 1]) * 16 + digitoHex(dados[i + 2]));
+            i += 2;
+        } else {
+            r += dados[i];
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 Interpretador::Interpretador(int dpmm) : dpmm_(dpmm) {}
@@ -65,7 +88,11 @@ void Interpretador::executarNaEtiqueta(const Comando& c) {
             origem(c, k == "FT");
         } else if (k == "FD") {
             campo_.aberto = true;
-            campo_.dados = c.parametros;
+            campo_.dados = campo_.escapeHex ? decodificarHex(c.parametros, campo_.escapeHex) : c.parametros;
+        } else if (k == "FH") {
+            // The escape character is any but the prefixes; none given is "_".
+            campo_.aberto = true;
+            campo_.escapeHex = c.parametros.isEmpty() ? '_' : c.parametros[0];
         } else if (k == "A") {
             fonte(c);
         } else if (k == "FB") {

@@ -12,6 +12,7 @@
 #include "labels/ErroImpressao.h"
 #include "labels/LayoutImpressao.h"
 #include "support/DemoPlant.h"
+#include "support/UmaskGuard.h"
 
 namespace {
 
@@ -78,6 +79,15 @@ TEST_F(ArquivoImpressao, ThePrintFolderIsThisUsersAlone) {
                                        QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(korva()).permissions() & alheias, QFile::Permissions());
     EXPECT_EQ(QFile(porta).size(), 3);  // "X" CR LF
+}
+
+TEST_F(ArquivoImpressao, ThePrintFileIsItsOwnersWhateverTheUmask) {
+    UmaskGuard umask(0);
+    QFile arquivo;
+    labels::CriarArquivoImpressao(caixa(), arquivo);
+    arquivo.close();
+    EXPECT_EQ(modoDe(arquivo.fileName()), 0600);
+    QFile::remove(arquivo.fileName());
 }
 
 // Two stations print the same box number at the same moment (two demo lines on one machine):

@@ -20,6 +20,8 @@ const CasoNumero kCasos[] = {
     {"DemoMaskAndFactoryCode", true, "00000000", 1, "12", 1, "00000047012", "12"},
     {"NoNumberingRow", false, nullptr, 0, "12", 1, "00000047", "12"},
     {"BlankMaskWithoutFactoryCode", true, nullptr, 0, "12", 1, "00000047", "12"},
+    // Spaces only are a blank mask too, not a mask without digits that prints no number.
+    {"MaskOfSpacesOnly", true, "    ", 1, "12", 1, "00000047012", "12"},
     {"MaskWithText", true, "CX-000000", 0, "12", 1, "CX-000047", "12"},
     {"LongFactoryCodeInFull", true, "00000000", 1, "1234", 1, "000000471234", "1234"},
     {"BlankFactoryCode", true, "00000000", 1, nullptr, 1, "", ""},

@@ -1,7 +1,9 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "support/PlantFixture.h"
+#include "support/UmaskGuard.h"
 #include "sql/Error.h"
 #include "sql/sqlite/SqliteDriver.h"
 
@@ -22,6 +24,35 @@ TEST_F(PlantDbCreation, AttachesEverySchemaAndProvidesDual) {
     EXPECT_EQ(one(*c, "select dummy from dual").toString(), "X");
     EXPECT_EQ(one(*c, "select count(*) from dual").toInt(), 1);
     EXPECT_EQ(one(*c, "SELECT utiliza_rendimento FROM KORVA.CONFIG_KORVA").toInt(), 0);
+}
+
+// The plant's data is for the station's user and group: every file of it, the logs SQLite keeps
+// beside each while it is open, and the folders the creation makes; a folder that was there
+// keeps its mode.
+TEST_F(PlantDbCreation, FilesAndFoldersAreForOwnerAndGroupWhateverTheUmask) {
+    for (const mode_t mascara : {mode_t(0022), mode_t(0000)}) {
+        SCOPED_TRACE(mascara);
+        UmaskGuard umask(mascara);
+        const QString raiz = tmp.path(QString("umask%1").arg(mascara));
+        ASSERT_TRUE(QDir().mkdir(raiz));
+        ::chmod(QFile::encodeName(raiz).constData(), 0755);
+        const QString arquivo = raiz + "/novas/pastas/planta.db";
+        plantdb::create(arquivo, false);
+        EXPECT_EQ(modoDe(raiz), 0755);
+        EXPECT_EQ(modoDe(raiz + "/novas"), 0750);
+        EXPECT_EQ(modoDe(raiz + "/novas/pastas"), 0750);
+        // Open and written to, so that every file has its write-ahead log and its index.
+        auto c = openFile(arquivo);
+        for (const QString& s : plantdb::schemaNames())
+            c->execute(QString("UPDATE %1.esteira_sequence SET value = value WHERE 1 = 0").arg(s));
+        QStringList arquivos{arquivo};
+        for (const QString& s : plantdb::schemaNames()) arquivos << plantdb::schemaFilePath(arquivo, s);
+        for (const QString& f : arquivos)
+            for (const char* sufixo : {"", "-wal", "-shm"}) {
+                SCOPED_TRACE(qPrintable(f + sufixo));
+                EXPECT_EQ(modoDe(f + sufixo), 0640);
+            }
+    }
 }
 
 TEST_F(PlantDbCreation, EmptyDatabaseHasNoPlantData) {

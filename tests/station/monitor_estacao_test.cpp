@@ -8,6 +8,7 @@
 #include "station/ArquivoLog.h"
 #include "station/MonitorEstacao.h"
 #include "support/TempDir.h"
+#include "support/UmaskGuard.h"
 
 namespace {
 
@@ -73,6 +74,41 @@ TEST(MonitorEstacaoTest, TheLogFileTurnsOverBySizeAndKeepsTheNewestLinesInOrder)
     for (int i = 0; i < todas.size(); ++i)
         EXPECT_TRUE(todas[i].startsWith(QStringLiteral("linha %1").arg(primeira + i, 3, 10, QChar('0'))))
             << todas[i].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The log tells of the plant's boxes: the files it makes, the turned-over ones too, are for the
+// station's user and group whatever the umask; a log file that was there keeps its mode.
+TEST(MonitorEstacaoTest, LogFilesMadeHereAreForOwnerAndGroupOnly) {
+    TempDir pasta;
+    for (const mode_t mascara : {mode_t(0022), mode_t(0000)}) {
+        SCOPED_TRACE(mascara);
+        UmaskGuard umask(mascara);
+        const QString arquivo = pasta.path(QString("estacao%1.log").arg(mascara));
+        {
+            station::ArquivoLog log(arquivo, 100, 3);
+            ASSERT_TRUE(log.aberto()) << log.erro().toStdString();
+            for (int i = 0; i < 10; ++i) log.escrever({QStringLiteral("linha %1 ").arg(i).repeated(4)});
+        }
+        for (const QString& f : {arquivo, arquivo + ".1", arquivo + ".2", arquivo + ".3"}) {
+            SCOPED_TRACE(f.toStdString());
+            EXPECT_EQ(modoDe(f), 0640);
+        }
+    }
+    const QString existente = pasta.path("existente.log");
+    QFile f(existente);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("antes\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    station::ArquivoLog log(existente);
+    ASSERT_TRUE(log.aberto());
+    log.escrever({"depois"});
+    EXPECT_EQ(modoDe(existente), 0644);
+    EXPECT_EQ(linhasDe(existente), QStringList({"antes", "depois"}));
 }
 
 }  // namespace

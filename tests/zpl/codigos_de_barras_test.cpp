@@ -2,7 +2,7 @@
 // decoder: the data it reads is the field's data, and the symbol stands at the field's origin.
 #include <gtest/gtest.h>
 
-#include "LeituraDeImagem.h"
+#include "support/LeituraDeImagem.h"
 #include "zpl/RenderizadorZpl.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include "LeituraDeImagem.h"
+#include "support/LeituraDeImagem.h"
 #include "zpl/RenderizadorZpl.h"
 
 namespace {
@@ -149,10 +149,10 @@ TEST(Etiqueta, UnknownAndMalformedCommandsBecomePlaceholders) {
 // not drawn half-right; the fields around it are drawn.
 TEST(Etiqueta, APlaceholderStandsInForItsFieldOnly) {
     const auto e = zpl::renderizarZpl("^XA^PW400^LL200^FO10,10^A0N,30,30^FDBOM^FS"
-                                      "^FO200,100^FH^A0N,30,30^FDRUIM^FS^XZ", 8);
+                                      "^FO200,100^FPH,2^A0N,30,30^FDRUIM^FS^XZ", 8);
     ASSERT_EQ(e.size(), 1u);
     ASSERT_EQ(e[0].avisos.size(), 1);
-    EXPECT_TRUE(e[0].avisos[0].startsWith("^FH")) << qPrintable(e[0].avisos[0]);
+    EXPECT_TRUE(e[0].avisos[0].startsWith("^FP")) << qPrintable(e[0].avisos[0]);
     EXPECT_EQ(leitura::vermelhos(e[0].imagem.copy(0, 0, 200, 100)), 0);
     EXPECT_FALSE(leitura::tinta(e[0].imagem, QRect(0, 0, 200, 100)).isNull());
     EXPECT_GT(leitura::vermelhos(e[0].imagem.copy(200, 100, 200, 100)), 0);

@@ -1,7 +1,7 @@
 // Text fields land where their commands put them, at every resolution's sizes.
 #include <gtest/gtest.h>
 
-#include "LeituraDeImagem.h"
+#include "support/LeituraDeImagem.h"
 #include "zpl/RenderizadorZpl.h"
 
 namespace {
