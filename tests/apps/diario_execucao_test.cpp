@@ -1,6 +1,6 @@
 // The headless run's reading of the journal: each look takes only the rows written since the
-// last one and adds them to what it had, a failed label's rows make one failed box, and a PLC
-// outage's row is counted apart, as it answers no box.
+// last one and adds them to what it had, one row a box, and a PLC outage's row is counted apart,
+// as it answers no box.
 #include <gtest/gtest.h>
 
 #include "esteira/DiarioDaExecucao.h"
@@ -39,10 +39,8 @@ TEST_F(DiarioDaExecucaoTest, EachLookAddsOnlyTheNewRows) {
     EXPECT_EQ(r.paradasPlc, 1);
     EXPECT_EQ(r.falhas["ERROR_0005"], 1);
 
-    // A box recorded and then not labelled: its good row and two label-failure rows.
-    linha("Gerado Lote Entrada", 104502, 2, "b");
-    linha("ERROR_9992: Falha na impressão", 104502, 2, "b");
-    linha("ERROR_9992: Falha na impressão", 104502, 2, "b");
+    // A box whose label did not go out: its failure's row alone.
+    linha("ERROR_9992: Falha na impressão", 104502, 0, "b");
     // A data read that failed with the box's reading is a box's row, not an outage.
     linha("ERROR_9997: Tag referente aos dados", 104503, 0, "c");
     r = diario.ler(*connection);
