@@ -1,6 +1,5 @@
 #include "station/FonteAsuan.h"
 
-#include <QStringList>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>

@@ -84,7 +84,6 @@ public:
     Estado estado() const;
     // Where a machine starts from (tests): SemPlc is an outage on the step retomar.
     void definirEstado(Estado e, Estado retomar = Estado::AguardandoDados);
-    int tentativas() const { return tentativas_; }
 
 private:
     enum class Garantia { Confirmada, Recusada, SemResposta };

@@ -59,6 +59,8 @@ TEST(HandshakePlc, EachStateTakesThePlcAsItFindsItWithoutABlindWrite) {
         station::ErroCaixa erro;
         QString texto;
         bool caiu, voltou;
+        // What the PLC does between looks.
+        std::function<void(PlcNaMemoria&)> entre = {};
     };
     const auto pronto = [](PlcNaMemoria& p) { p.tags[98] = "1"; };
     const auto comCaixa = [](PlcNaMemoria& p) {
@@ -95,6 +97,9 @@ TEST(HandshakePlc, EachStateTakesThePlcAsItFindsItWithoutABlindWrite) {
              p.falhas = {99};
          },
          1, {}, Estado::SemPlc, Tipo::Falha, station::kErro9996, {}, true, false},
+        {"waiting, the ready flag lost between looks (a cold restart): raised again", Estado::AguardandoDados, {},
+         pronto, 2, {"98=1"}, Estado::AguardandoDados, Tipo::Nada, {}, {}, false, false,
+         [](PlcNaMemoria& p) { p.tags.clear(); }},
         {"the outage goes on: no row", Estado::SemPlc, Estado::AguardandoDados,
          [&](PlcNaMemoria& p) { p.falhas = {98, 99}; }, 1, {}, Estado::SemPlc, Tipo::Nada, {}, {}, false, false},
         {"back from a cold restart: ready flag raised again", Estado::SemPlc, Estado::AguardandoDados,
@@ -157,7 +162,10 @@ TEST(HandshakePlc, EachStateTakesThePlcAsItFindsItWithoutABlindWrite) {
         // The repeated-string case: the cycle took this very string last.
         const QString anterior = QString(c.nome).contains("previous") ? kCaixa : QString();
         HandshakePlc::Olhada o;
-        for (int i = 0; i < c.olhadas; ++i) o = h.olhar(anterior);
+        for (int i = 0; i < c.olhadas; ++i) {
+            if (i > 0 && c.entre) c.entre(plc);
+            o = h.olhar(anterior);
+        }
         EXPECT_EQ(plc.escritas, c.escritas);
         EXPECT_EQ(h.estado(), c.fim);
         EXPECT_EQ(o.tipo, c.tipo);
