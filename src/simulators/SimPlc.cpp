@@ -31,6 +31,13 @@ constexpr SimFaultName<SimPlc::Fault> kFaultNames[] = {
      "                    the flags still answer (a PLC that fails in the middle of a box)"},
     {SimPlc::Fault::ColdRestart, "cold-restart",
      "as restart, but every register is cleared when it goes down (a PLC that lost its memory)"},
+    {SimPlc::Fault::LostAnswer, "lost-answer",
+     "applies every other write to each register but never answers it (the client\n"
+     "                    times out and tries again)"},
+    {SimPlc::Fault::EmptyData, "empty-data",
+     "before each queued box, raises the data flag once with the data registers cleared"},
+    {SimPlc::Fault::RepeatData, "repeat-data",
+     "before each queued box, raises the data flag once with the previous box's string"},
 };
 
 }  // namespace
@@ -129,6 +136,8 @@ void SimPlc::setFaultTiming(FaultTiming timing) {
 }
 
 int SimPlc::respostas() const { return estado_->respostas; }
+
+int SimPlc::tomadasSemLeitura() const { return estado_->tomadasSemLeitura; }
 
 double SimPlc::segundosDeCpu() const {
     std::lock_guard lock(estado_->controle);

@@ -4,6 +4,8 @@
 // station has set the ready flag and the data flag is clear, the next queued box goes into the
 // data registers (one character code each, 0 for the unused tail) and then the data flag is set.
 // The station clears both flags while it takes the box and sets ready again for the next one.
+// As a real PLC, it takes a cleared data flag as its box taken and moves on: a clear that comes
+// twice acts on the next box.
 //
 // It serves on its own thread, so a station in the same process (the demo) can use it; every
 // public call is thread-safe.
@@ -37,6 +39,12 @@ public:
                         // exception; the flags still answer (a PLC failing mid-box)
         ColdRestart,    // as Restart, but every register is cleared when it goes down (a PLC
                         // that lost its memory)
+        LostAnswer,     // applies every other write to each register but never answers it: the
+                        // client times out and tries again
+        EmptyData,      // before every queued box, raises the data flag once with the data
+                        // registers cleared
+        RepeatData,     // before every queued box, raises the data flag once with the previous
+                        // box's string
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();
@@ -74,6 +82,9 @@ public:
     int entregues() const;  // boxes put into the tags so far
     int pendentes() const;  // boxes still queued
     int respostas() const;  // requests answered so far, exceptions included
+    // Boxes whose data flag the station cleared before it read any of their data registers: a
+    // PLC takes a cleared flag as the box taken, so each of these boxes is lost.
+    int tomadasSemLeitura() const;
     // CPU seconds the serving thread has spent (0 while not serving): what a measure of the
     // station's own cost leaves out, since a plant's PLC is a device of its own.
     double segundosDeCpu() const;

@@ -74,25 +74,69 @@ void SimPlc::Estado::observarFlags(Eventos& eventos) {
     const int dados = reg(tags.dados);
     if (pronto != prontoVisto) eventos.push_back(QStringLiteral("pronto %1").arg(pronto));
     if (dados != dadosVisto) eventos.push_back(QStringLiteral("dados %1").arg(dados));
+    // A cleared data flag is the box taken: the PLC is done with it.
+    if (dadosVisto != 0 && dados == 0 && noLugar != 0) {
+        if (!lida) {
+            ++tomadasSemLeitura;
+            eventos.push_back(QStringLiteral("box %1 taken without being read").arg(noLugar));
+        }
+        noLugar = 0;
+    }
     prontoVisto = pronto;
     dadosVisto = dados;
 }
 
 void SimPlc::Estado::entregar(Eventos& eventos) {
     if (reg(tags.pronto) != 1 || reg(tags.dados) != 0) return;
+    const SimPlc::Faults f = ativas();
+    const bool repetir = f.has(Fault::RepeatData) && !ultimaEntregue.isEmpty();
+    const bool falsa = (f.has(Fault::EmptyData) || repetir) && !falsaFeita;
     QByteArray caixa;
     {
         std::lock_guard lock(fila);
         if (caixas.empty()) return;
-        caixa = caixas.front();
-        caixas.pop_front();
+        // A faulty raise leaves the box queued: it comes once the station has cleared the flag.
+        if (!falsa) {
+            caixa = caixas.front();
+            caixas.pop_front();
+        }
     }
+    bool vazia = false;
+    if (falsa) {
+        vazia = !repetir || (f.has(Fault::EmptyData) && falsas % 2 == 0);
+        ++falsas;
+        caixa = vazia ? QByteArray() : ultimaEntregue;
+    }
+    falsaFeita = falsa;
     for (int i = 0; i < kRegistrosDados; ++i)
         reg(tags.base + i) = i < caixa.size() ? static_cast<unsigned char>(caixa[i]) : 0;
     reg(tags.dados) = 1;
-    const int n = ++entregues;
-    eventos.push_back(QStringLiteral("box %1: %2").arg(n).arg(simVisible(caixa)));
+    if (falsa) {
+        noLugar = 0;
+        eventos.push_back(vazia ? QStringLiteral("data flag raised with empty data")
+                                : QStringLiteral("data flag raised with the previous box: %1").arg(simVisible(caixa)));
+    } else {
+        noLugar = ++entregues;
+        lida = false;
+        ultimaEntregue = caixa;
+        eventos.push_back(QStringLiteral("box %1: %2").arg(noLugar).arg(simVisible(caixa)));
+    }
     observarFlags(eventos);
+}
+
+bool SimPlc::Estado::aplicarEscrita(const uint8_t* pdu, int n) {
+    if (n < 5) return false;
+    const int funcao = pdu[0];
+    const int endereco = (pdu[1] << 8) | pdu[2];
+    if (funcao == MODBUS_FC_WRITE_SINGLE_REGISTER) {
+        reg(endereco) = static_cast<uint16_t>((pdu[3] << 8) | pdu[4]);
+        return true;
+    }
+    if (funcao != MODBUS_FC_WRITE_MULTIPLE_REGISTERS || n < 6) return false;
+    const int quantos = (pdu[3] << 8) | pdu[4];
+    if (quantos < 1 || endereco + quantos > 65536 || n < 6 + 2 * quantos) return false;
+    for (int i = 0; i < quantos; ++i) reg(endereco + i) = static_cast<uint16_t>((pdu[6 + 2 * i] << 8) | pdu[7 + 2 * i]);
+    return true;
 }
 
 void SimPlc::Estado::entregarAgora() {
@@ -141,8 +185,30 @@ void SimPlc::Estado::responder(const uint8_t* pedido, int n) {
         return;
     }
     Eventos eventos;
+    // Every other write to each register: the same flag's retry is answered, and the data flag's
+    // clear loses its answer every other box whatever else the station writes.
+    if (f.has(Fault::LostAnswer) && ehEscrita(funcao) && n >= cabecalho + 3 &&
+        ++escritasComFalha[(pedido[cabecalho + 1] << 8) | pedido[cabecalho + 2]] % 2 == 1) {
+        bool aplicada = false;
+        {
+            std::lock_guard lock(registros);
+            aplicada = aplicarEscrita(pedido + cabecalho, n - cabecalho);
+            if (aplicada) {
+                observarFlags(eventos);
+                entregar(eventos);
+            }
+        }
+        if (aplicada) {
+            evento(QStringLiteral("answer to function %1 dropped").arg(funcao));
+            emitir(eventos);
+            return;
+        }
+    }
     {
         std::lock_guard lock(registros);
+        if (noLugar != 0 && ehLeitura(funcao) && n >= cabecalho + 5 &&
+            leAlgumEntre(pedido, cabecalho, tags.base, tags.base + kRegistrosDados - 1))
+            lida = true;
         modbus_reply(ctx, pedido, n, mapa);
         observarFlags(eventos);
         entregar(eventos);
@@ -178,6 +244,7 @@ void SimPlc::Estado::reiniciar(std::map<int, QString>& clientes) {
         {
             std::lock_guard lock(registros);
             std::fill_n(mapa->tab_registers, mapa->nb_registers, uint16_t{0});
+            noLugar = 0;  // lost with the PLC's memory, not taken by the station
             observarFlags(eventos);
         }
         emitir(eventos);

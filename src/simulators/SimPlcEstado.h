@@ -50,6 +50,16 @@ struct SimPlc::Estado {
     int prontoVisto = 0;
     int dadosVisto = 0;
 
+    // The box on the data registers, with `registros` held: its number (0: none, or a faulty
+    // raise) and whether the station has read any of its data yet.
+    int noLugar = 0;
+    bool lida = false;
+    std::atomic<int> tomadasSemLeitura{0};
+    QByteArray ultimaEntregue;  // what RepeatData raises again
+    bool falsaFeita = false;    // the faulty raise before the next box is done
+    int falsas = 0;             // faulty raises so far: EmptyData and RepeatData take turns
+    std::map<int, int> escritasComFalha;  // writes seen while LostAnswer is on, by register
+
     using Eventos = std::vector<QString>;
 
     void evento(const QString& texto);
@@ -74,6 +84,10 @@ struct SimPlc::Estado {
     void esvaziarPipe();
 
     void responder(const uint8_t* pedido, int n);
+
+    // A write request applied to the registers without an answer (LostAnswer), with `registros`
+    // held; false when it is no register write this PLC knows.
+    bool aplicarEscrita(const uint8_t* pdu, int n);
 
     // A new context and listening socket on `porta`; false (and why, in `erro`) when it fails.
     bool escutar(std::string& erro);

@@ -9,13 +9,14 @@
 #include <mutex>
 
 #include "station/BibliotecaOpc.h"
+#include "station/HandshakePlc.h"
 
 namespace station {
 
-class ConexaoOpc {
+class ConexaoOpc : public PortaPlc {
 public:
     explicit ConexaoOpc(const BibliotecaOpc& biblioteca) : lib_(biblioteca) {}
-    ~ConexaoOpc() { Desconectar(); }
+    ~ConexaoOpc() override { Desconectar(); }
     ConexaoOpc(const ConexaoOpc&) = delete;
     ConexaoOpc& operator=(const ConexaoOpc&) = delete;
 
@@ -30,7 +31,8 @@ public:
     bool EscreverItemOPC(int chave, const QString& valor);
     // The value of the item of a key as text (empty for an empty item); throws std::runtime_error
     // when the read fails.
-    QString ler(int chave);
+    QString ler(int chave) override;
+    bool escrever(int chave, const QString& valor) override { return EscreverItemOPC(chave, valor); }
     // Removes the items and the group and disconnects; nothing when not connected.
     void Desconectar();
 

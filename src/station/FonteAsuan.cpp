@@ -1,6 +1,5 @@
 #include "station/FonteAsuan.h"
 
-#include <QStringList>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,8 +15,8 @@ namespace station {
 
 namespace {
 
-constexpr int kChaveProntoDSR = 98;
-constexpr int kChaveDadosDTR = 99;
+constexpr int kChaveProntoDSR = HandshakePlc::kChavePronto;
+constexpr int kChaveDadosDTR = HandshakePlc::kChaveDados;
 
 // Sleeps ms milliseconds or until a stop is requested.
 void esperar(std::stop_token parar, int ms) {
@@ -69,9 +68,12 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(ExecucaoLeitura& t,
     }
 
     f->conexao_ = std::make_unique<ConexaoOpc>(*lib);
-    f->sinais_ = std::make_unique<SinaisPlc>(*f->conexao_, [fonte = f.get()](int chave, const QString& valor, bool ok) {
-        fonte->logEscrita(chave, valor, ok);
-    });
+    f->handshake_ = std::make_unique<HandshakePlc>(
+        *f->conexao_,
+        [fonte = f.get()](int chave, const QString& valor, HandshakePlc::Escrita como) {
+            fonte->logEscrita(chave, valor, como);
+        },
+        f->log_);
     bool conectou = false;
     try {
         conectou = f->conexao_->ConectarOPC(f->TagServer);
@@ -110,133 +112,61 @@ std::unique_ptr<FonteAsuan> FonteAsuan::montar(ExecucaoLeitura& t,
 }
 
 // "DSR: <ready tag> = 1", "DTR: <data tag> = 0"; "Falha na escrita " before it when the PLC did
-// not take it.
-void FonteAsuan::logEscrita(int chave, const QString& valor, bool ok) const {
+// not take it, "Resposta perdida na escrita " when only its read-back says it did.
+void FonteAsuan::logEscrita(int chave, const QString& valor, HandshakePlc::Escrita como) const {
     if (!log_) return;
-    const QString sinal = chave == kChaveProntoDSR ? QStringLiteral("DSR: ") + TagWrite : QStringLiteral("DTR: ") + TagRead;
-    log_((ok ? QString() : QStringLiteral("Falha na escrita ")) + sinal + QStringLiteral(" = ") + valor);
+    const QString sinal =
+        chave == HandshakePlc::kChavePronto ? QStringLiteral("DSR: ") + TagWrite : QStringLiteral("DTR: ") + TagRead;
+    const QString prefixo = como == HandshakePlc::Escrita::Falhou          ? QStringLiteral("Falha na escrita ")
+                            : como == HandshakePlc::Escrita::RespostaPerdida ? QStringLiteral("Resposta perdida na escrita ")
+                                                                             : QString();
+    log_(prefixo + sinal + QStringLiteral(" = ") + valor);
 }
 
-Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>& sincronizar) {
+Leitura FonteAsuan::GetValue(ExecucaoLeitura& t, std::stop_token parar, const std::function<void()>&) {
     // Every look waits after the one before: a turn without a box never comes straight back.
     esperar(parar, esperaMs_);
     esperaMs_ = kIntervaloLeituraMs;
     // Stopped (the flags were lowered and the connection closed): no box, no error.
     if (parar.stop_requested() || !conexao_->conectado()) return {};
-    QString dtr = QStringLiteral("0");
-    try {
-        const QString v = conexao_->ler(kChaveDadosDTR);
-        if (!v.isEmpty()) dtr = v;
-    } catch (const std::exception& e) {
+    const HandshakePlc::Olhada o = handshake_->olhar(t.FStringAnterior);
+    if (o.esperarMais) esperaMs_ = kEsperaAposFalhaMs;
+    if (o.caiu) {
+        // A stop that closed the connection under the look is no outage.
         if (parar.stop_requested() || !conexao_->conectado()) return {};
-        logarConsulta(t, dtr);
-        return semPlc(t, kErro9996, QString::fromUtf8(e.what()));
+        plcInformado_ = false;
+        t.janela.informarDispositivo(Dispositivo::Plc, EstadoDispositivo::Falhou, o.motivo);
+        t.janela.log(QStringLiteral("Comunicação com o PLC interrompida: ") + o.motivo);
     }
-    logarConsulta(t, dtr);
-    // While the clear of the data flag has not gone out, a raised flag is the box already taken.
-    const bool caixaTomada = sinais_->pendente(kChaveDadosDTR);
-    if (!sinais_->reenviar()) esperaMs_ = kEsperaAposFalhaMs;
-    if (dtr != QLatin1String("1") || caixaTomada) {
-        plcRespondeu(t);
-        return {};
-    }
-    return lerDados(t, sincronizar);
-}
-
-// A look at the data flag is logged when it tells something new: a box, or a flag that changed.
-// An idle line looks fifty times a second, and a line per look filled the log without end.
-void FonteAsuan::logarConsulta(ExecucaoLeitura& t, const QString& dtr) {
-    if (dtr == dtrRegistrado_ && dtr != QLatin1String("1")) return;
-    dtrRegistrado_ = dtr;
-    t.janela.log(QStringLiteral("Inicio GetValue"));
-    t.janela.log(QStringLiteral("Info: Aguardando DTR = 1 para inciar leitura da tag's \"GetValue myitemdata99\""));
-    t.janela.log(QStringLiteral("Valor DTR = ") + dtr);
-}
-
-Leitura FonteAsuan::lerDados(ExecucaoLeitura& t, const std::function<void()>& sincronizar) {
-    t.janela.log(QStringLiteral("Try Balança DATA"));
-    QString leitura;
-    QStringList valores;  // as the PLC gave them: what tells one malformed box from the next
-    bool malformada = false;
-    try {
-        for (int i = 0; i <= kQtdeTagLeitura; ++i) {
-            const QString v = conexao_->ler(i);
-            valores << v;
-            if (!v.isEmpty() && !malformada) {
-                bool ok = false;
-                const int codigo = v.trimmed().toInt(&ok);
-                const QChar c(codigo);
-                if (!ok || codigo <= 0 || codigo > 0xFFFF || c.isSurrogate())
-                    malformada = true;
-                else
-                    leitura += c;
-            }
-            t.janela.log(QStringLiteral("\"GetValue myitemdata%1\" : valor retornado %2").arg(i).arg(v));
-        }
-    } catch (const std::exception& e) {
-        // The PLC stopped answering in the middle of the box: its flags stay up, the box is read
-        // again once the PLC is back.
-        return semPlc(t, kErro9997, QString::fromUtf8(e.what()));
-    }
-    plcRespondeu(t);
-    if (malformada) {
-        const QString bruto = valores.join(QLatin1Char(','));
-        // Still the box failed last (its flags are on their way down): it fails once.
-        if (bruto == malformadaAnterior_) return {};
-        malformadaAnterior_ = bruto;
-        t.janela.log(QStringLiteral("Caixa com código de caractere inválido: ") + bruto);
-        // Without a reading the cycle lowers no flags: ask for it, so the PLC moves on.
-        if (leitura.isEmpty() && sincronizar) sincronizar();
-        return Leitura::falha(kErro9997, leitura);
-    }
-    malformadaAnterior_.clear();
-    t.janela.log(QStringLiteral("String Lida Atual = ") + leitura);
-    t.janela.log(QStringLiteral("FStringAnterior = ") + t.FStringAnterior);
-    if (leitura == t.FStringAnterior) leitura.clear();
-    t.janela.log(QStringLiteral("Valor Retorno Balanca: ") + leitura);
-    return Leitura::doTexto(leitura);
-}
-
-// The first failed look of an outage is one journal row, without an error label: there is no box.
-// The rest of the outage only waits, a while longer between looks.
-Leitura FonteAsuan::semPlc(ExecucaoLeitura& t, const ErroCaixa& erro, const QString& motivo) {
-    esperaMs_ = kEsperaAposFalhaMs;
-    if (semPlc_) return {};
-    semPlc_ = true;
-    plcInformado_ = false;
-    t.janela.informarDispositivo(Dispositivo::Plc, EstadoDispositivo::Falhou, motivo);
-    t.janela.log(QStringLiteral("Comunicação com o PLC interrompida: ") + motivo);
-    Leitura l = Leitura::falha(erro);
-    l.imprimeEtiquetaErro = 0;
-    return l;
-}
-
-// A whole look went through. After an outage the ready flag is written again: the writes made
-// while the PLC was away failed, and a PLC that restarted may have lost it.
-void FonteAsuan::plcRespondeu(ExecucaoLeitura& t) {
-    if (!plcInformado_) {
+    if (o.voltou) t.janela.log(QStringLiteral("Comunicação com o PLC restabelecida"));
+    if (!plcInformado_ && handshake_->estado() != HandshakePlc::Estado::SemPlc) {
         plcInformado_ = true;
         t.janela.informarDispositivo(Dispositivo::Plc, EstadoDispositivo::Conectado);
     }
-    if (!semPlc_) return;
-    semPlc_ = false;
-    t.janela.log(QStringLiteral("Comunicação com o PLC restabelecida"));
-    if (!sinais_->reenviar(kChaveProntoDSR)) esperaMs_ = kEsperaAposFalhaMs;
-}
-
-void FonteAsuan::aoAguardar() { sinais_->escrever(kChaveProntoDSR, QStringLiteral("1")); }
-
-void FonteAsuan::aoSincronizar() {
-    sinais_->escrever(kChaveProntoDSR, QStringLiteral("0"));
-    sinais_->escrever(kChaveDadosDTR, QStringLiteral("0"));
+    switch (o.tipo) {
+    case HandshakePlc::Olhada::Tipo::Caixa:
+        return Leitura::doTexto(o.texto);
+    case HandshakePlc::Olhada::Tipo::Falha: {
+        Leitura l = Leitura::falha(o.erro, o.texto);
+        // An outage while waiting is no box: nothing to put an error label on.
+        if (o.semCaixa) l.imprimeEtiquetaErro = 0;
+        return l;
+    }
+    case HandshakePlc::Olhada::Tipo::Nada:
+        break;
+    }
+    return {};
 }
 
 void FonteAsuan::DesconectarThread() {
     // The station no longer offers itself to the PLC.
-    sinais_->escrever(kChaveProntoDSR, QStringLiteral("0"));
+    handshake_->parar();
     conexao_->Desconectar();
 }
 
-void FonteAsuan::fecharDispositivos() { conexao_->Desconectar(); }
+void FonteAsuan::fecharDispositivos() {
+    handshake_->encerrar();
+    conexao_->Desconectar();
+}
 
 }  // namespace station

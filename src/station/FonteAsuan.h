@@ -2,9 +2,9 @@
 // The boxes of a line whose PLC hands them over through OPC tags: the station raises its ready
 // flag (key 98) when it waits for a box, the PLC puts the box's reading string into 32 data tags
 // (one character code each) and raises the data flag (key 99); the station reads the data flag
-// every turn and, when it is up, the data tags; taking the box lowers both flags. A flag write the
-// PLC did not take is sent again, and a PLC that stops answering is one journal row, not a row
-// per look.
+// every turn and, when it is up, the data tags; taking the box lowers both flags. The reader
+// thread drives the whole handshake (HandshakePlc), so every flag write is read back before the
+// next step; a PLC that stops answering is one journal row, not a row per look.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,7 +12,7 @@
 #include "station/BibliotecaOpc.h"
 #include "station/ConexaoOpc.h"
 #include "station/FonteLeitura.h"
-#include "station/SinaisPlc.h"
+#include "station/HandshakePlc.h"
 
 namespace station {
 
@@ -29,8 +29,6 @@ public:
     Leitura GetValue(ExecucaoLeitura& e, std::stop_token parar, const std::function<void()>& sincronizar) override;
     QString textoAguardando() const override { return QStringLiteral("ERP Disponível - Aguardando Retorno..."); }
     QString textoSincronizar() const override { return QStringLiteral("Processando Retorno..."); }
-    void aoAguardar() override;
-    void aoSincronizar() override;
     bool exigeQuantidadePecas() const override { return true; }
     bool lembraLeituraAnterior() const override { return true; }
     void DesconectarThread() override;
@@ -42,28 +40,21 @@ public:
     // is not hammered.
     static constexpr int kEsperaAposFalhaMs = 1000;
     // Data tags 0..kQtdeTagLeitura.
-    static constexpr int kQtdeTagLeitura = 31;
+    static constexpr int kQtdeTagLeitura = HandshakePlc::kQtdeTagLeitura;
 
     QString TagServer, TagIdent, TagRead, TagWrite;
 
 private:
     FonteAsuan() = default;
     static std::unique_ptr<FonteAsuan> montar(ExecucaoLeitura& e, const std::function<const BibliotecaOpc&()>& carregar);
-    Leitura lerDados(ExecucaoLeitura& e, const std::function<void()>& sincronizar);
-    Leitura semPlc(ExecucaoLeitura& e, const ErroCaixa& erro, const QString& motivo);
-    void plcRespondeu(ExecucaoLeitura& e);
-    void logarConsulta(ExecucaoLeitura& e, const QString& dtr);
-    void logEscrita(int chave, const QString& valor, bool ok) const;
+    void logEscrita(int chave, const QString& valor, HandshakePlc::Escrita como) const;
 
     std::unique_ptr<ConexaoOpc> conexao_;
-    std::unique_ptr<SinaisPlc> sinais_;
+    std::unique_ptr<HandshakePlc> handshake_;
     std::function<void(const QString&)> log_;  // the window's log, from any thread
     // Reader thread only.
     int esperaMs_ = 0;  // before the next look
-    QString dtrRegistrado_;  // the data flag as the log last told it
-    bool semPlc_ = false;  // an outage is on: its journal row is written
     bool plcInformado_ = false;  // the health strip knows the PLC answers
-    QString malformadaAnterior_;  // the data of the last box failed for a bad character code
 };
 
 }  // namespace station

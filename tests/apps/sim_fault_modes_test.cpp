@@ -26,7 +26,8 @@ const Tipo kTipos[] = {
     {"torfresma", {"--connect", "127.0.0.1:9", "--script", "/dev/null"},
      {"drop", "split", "garbage", "silent", "twice"}},
     {"plc", {"--tcp", "127.0.0.1:0"},
-     {"refuse-write", "slow", "read-exception", "restart", "silent", "data-exception", "cold-restart"}},
+     {"refuse-write", "slow", "read-exception", "restart", "silent", "data-exception", "cold-restart", "lost-answer",
+      "empty-data", "repeat-data"}},
 };
 
 QProcess* correr(QProcess& p, const QStringList& args) {

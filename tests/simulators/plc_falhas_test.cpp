@@ -202,4 +202,81 @@ TEST_F(PlcFalhaTest, ARestartDropsTheClientsAndListensAgainOnTheSamePort) {
     plc.aoEvento = nullptr;
 }
 
+// A write whose answer is lost still lands: every other write to a register goes unanswered, so
+// the client times out, and the one after it to the same register is answered.
+TEST_F(PlcFalhaTest, ALostAnswerStillAppliesTheWrite) {
+    plc.setFaults({SimPlc::Fault::LostAnswer});
+    for (const int valor : {7, 8, 9, 10}) {
+        SCOPED_TRACE(valor);
+        // A fresh connection each: after a timeout the stream may hold nothing useful.
+        Cliente c(porta, 300);
+        ASSERT_TRUE(c.conectado());
+        EXPECT_EQ(c.escrever(kRegistro, valor), valor % 2 == 1 ? -ETIMEDOUT : 0);
+        EXPECT_EQ(plc.registrador(kRegistro), valor);
+    }
+    Cliente c(porta, 300);
+    ASSERT_TRUE(c.conectado());
+    EXPECT_EQ(c.escrever(kRegistro + 1, 5), -ETIMEDOUT) << "a register of its own has a count of its own";
+    EXPECT_EQ(c.ler(kRegistro), 10) << "reads are answered";
+}
+
+// The station's side of one box, over Modbus: ready up, the data flag once the PLC raised it,
+// the data, both flags down. Returns the box's string, empty when the PLC raised nothing.
+class Estacao {
+public:
+    explicit Estacao(quint16 porta) : c_(porta, 1000) {}
+    bool conectada() const { return c_.conectado(); }
+    std::string caixa(bool lerDados = true) {
+        const SimPlc::Tags tags;
+        c_.escrever(tags.pronto, 1);
+        if (c_.ler(tags.dados) != 1) return "-";
+        std::string texto;
+        for (int i = 0; lerDados && i < SimPlc::kRegistrosDados; ++i)
+            if (const int v = c_.ler(tags.base + i); v > 0) texto += static_cast<char>(v);
+        c_.escrever(tags.pronto, 0);
+        c_.escrever(tags.dados, 0);
+        return texto;
+    }
+
+private:
+    Cliente c_;
+};
+
+// Before each queued box the PLC raises its data flag once over nothing or over the box before;
+// the box itself comes next, so the line goes on. A flag cleared before its box was read is a box
+// the PLC counts as taken, and lost.
+TEST_F(PlcFalhaTest, EmptyAndRepeatedDataComeOnceBeforeEachBox) {
+    struct Caso {
+        const char* nome;
+        SimPlc::Faults falhas;
+        std::vector<std::string> vistas;  // what the station reads, raise by raise
+    };
+    const Caso casos[] = {
+        {"none", {}, {"A", "B", "-"}},
+        {"empty-data", {SimPlc::Fault::EmptyData}, {"", "A", "", "B", "-"}},
+        {"repeat-data", {SimPlc::Fault::RepeatData}, {"A", "A", "B", "-"}},
+        {"both", {SimPlc::Fault::EmptyData, SimPlc::Fault::RepeatData}, {"", "A", "A", "B", "-"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SimPlc novo;
+        novo.setFaults(caso.falhas);
+        novo.enfileirar("A");
+        novo.enfileirar("B");
+        Estacao e(novo.iniciar());
+        ASSERT_TRUE(e.conectada());
+        std::vector<std::string> vistas;
+        for (size_t i = 0; i < caso.vistas.size(); ++i) vistas.push_back(e.caixa());
+        EXPECT_EQ(vistas, caso.vistas);
+        EXPECT_EQ(novo.entregues(), 2);
+        EXPECT_EQ(novo.tomadasSemLeitura(), 0);
+    }
+    SimPlc sem;
+    sem.enfileirar("A");
+    Estacao e(sem.iniciar());
+    ASSERT_TRUE(e.conectada());
+    EXPECT_EQ(e.caixa(false), "");
+    EXPECT_EQ(sem.tomadasSemLeitura(), 1) << "a box cleared unread";
+}
+
 }  // namespace

@@ -117,7 +117,9 @@ TEST_F(EstacaoAsuanTest, AFlagClearThePlcRefusedIsSentAgainWithoutSpinning) {
     // A 20 ms poll is at most 50 looks a second, each a read of the data flag and the two flags
     // sent again; spinning on the box already taken is thousands of reads.
     EXPECT_LT(pedidos, 150) << "requests to the PLC in one second";
-    EXPECT_TRUE(noLog("Falha na escrita DTR: 100 = 0"));
+    // The ready flag goes down first: the data flag is cleared only once it is.
+    EXPECT_TRUE(noLog("Falha na escrita DSR: 10 = 0"));
+    EXPECT_FALSE(noLog("DTR: 100 = 0")) << "the data flag cleared with the ready flag still up";
 
     plc.setFaults({});
     plc.enfileirar(caixa(104505));
@@ -198,24 +200,118 @@ TEST_F(EstacaoAsuanTest, AfterAPlcRestartTheStationRaisesItsReadyFlagAgain) {
     EXPECT_TRUE(etiquetasErro().isEmpty());
 }
 
-// The PLC fails in the middle of a box: its flags stay up and the box is read again once the PLC
-// answers, so it is recorded instead of lost.
+// The PLC fails in the middle of a box: its flags stay up and the box is read again, so it is
+// recorded instead of lost, and the failed read is a log line, not a journal row of its own. A box
+// whose data cannot be read however often it is tried is one failed row, and the line goes on.
 TEST_F(EstacaoAsuanTest, ABoxWhoseDataCouldNotBeReadIsReadAgain) {
+    using simulators::SimPlc;
     ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
-    plc.setFaults({simulators::SimPlc::Fault::DataException});
+    plc.setFaults({SimPlc::Fault::DataException});
     plc.enfileirar(caixa(104502));
-    ASSERT_TRUE(esperarLinhas(1));
-    EXPECT_EQ(mensagens().value(0), station::kErro9997.texto());
-    const int vistas = olhadas();
-    ASSERT_TRUE(esperar([&] { return olhadas() >= vistas + 2; }));
+    ASSERT_TRUE(esperar([&] { return noLog("Falha na leitura dos dados da caixa (tentativa 1 de 3)"); }));
     EXPECT_EQ(plc.registrador(kDados), 1) << "the box's flags were lowered";
     plc.setFaults({});
-    ASSERT_TRUE(esperarLinhas(2)) << "the box was lost";
-    EXPECT_EQ(mensagens().value(1), "Gerado Lote Entrada");
-    EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica order by id_producao_automatica desc")
-                  .toString(),
-              caixa(104502));
+    ASSERT_TRUE(esperarLinhas(1)) << "the box was lost";
+    EXPECT_EQ(mensagens(), QStringList{"Gerado Lote Entrada"});
+    EXPECT_EQ(plant.one("select string_plc from korva_pcp.producao_automatica").toString(), caixa(104502));
     EXPECT_TRUE(etiquetasErro().isEmpty());
+
+    // Never readable: every try is a log line, the last one fails the box, once.
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    plc.setFaults({SimPlc::Fault::DataException});
+    plc.enfileirar(caixa(104505));
+    ASSERT_TRUE(esperarLinhas(2)) << "the handshake hung on a box it cannot read";
+    EXPECT_EQ(mensagens().value(1), station::kErro9997.texto());
+    EXPECT_TRUE(noLog("Falha na leitura dos dados da caixa (tentativa 3 de 3)"));
+    plc.setFaults({});
+    plc.enfileirar(caixa(104508));
+    ASSERT_TRUE(esperarLinhas(3));
+    EXPECT_EQ(mensagens(), (QStringList{"Gerado Lote Entrada", station::kErro9997.texto(), "Gerado Lote Entrada"}));
+}
+
+// Every other flag write is applied but its answer lost, so the station times out and writes
+// again. A write sent again blindly clears the flag of the box the PLC put up meanwhile, and the
+// PLC takes that box as taken: every box sent must be read and journalled once, none skipped.
+TEST_F(EstacaoAsuanTest, LostWriteAnswersSkipNoBox) {
+    using simulators::SimPlc;
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    plc.setFaults({SimPlc::Fault::LostAnswer});
+    QStringList enviadas;
+    for (int i = 0; i < 6; ++i) enviadas << caixa(104502 + 3 * i);
+    for (const QString& c : enviadas) plc.enfileirar(c);
+    const bool todas = esperar([&] { return linhasDiario() >= enviadas.size() && prontoParaCaixa(); }, 30000);
+    EXPECT_EQ(plc.tomadasSemLeitura(), 0) << "boxes the station cleared unread";
+    ASSERT_TRUE(todas) << plc.pendentes() << " boxes still queued; journal: " << mensagens().join('|').toStdString();
+    QStringList lidas;
+    for (const auto& row : plant.query("select string_plc from korva_pcp.producao_automatica "
+                                       "order by id_producao_automatica").rows)
+        lidas << row[0].toString();
+    EXPECT_EQ(lidas, enviadas);
+    EXPECT_EQ(mensagens(), QStringList(enviadas.size(), "Gerado Lote Entrada"));
+    EXPECT_TRUE(noLog("Resposta perdida na escrita DTR: 100 = 0")) << "no answer to a data flag clear was lost";
+}
+
+// The PLC raises its data flag with nothing in the data registers, or with the string of the box
+// before: the station waits a bounded while for the data, then journals one failed box, takes it
+// down, and the box the PLC sends next comes through.
+TEST_F(EstacaoAsuanTest, EmptyOrRepeatedDataIsOneFailedBoxAndTheLineGoesOn) {
+    using simulators::SimPlc;
+    struct Caso {
+        const char* nome;
+        SimPlc::Fault falha;
+    };
+    const Caso casos[] = {{"empty data", SimPlc::Fault::EmptyData}, {"repeated data", SimPlc::Fault::RepeatData}};
+    int preEtiqueta = 104502;
+    // The first box goes through clean, so there is a string to repeat.
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    plc.enfileirar(caixa(preEtiqueta));
+    ASSERT_TRUE(esperarLinhas(1));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+        const int linhas = linhasDiario();
+        const QString anterior = caixa(preEtiqueta);
+        preEtiqueta += 3;
+        plc.setFaults({c.falha});
+        plc.enfileirar(caixa(preEtiqueta));
+        ASSERT_TRUE(esperar([&] { return linhasDiario() >= linhas + 2; }, 15000))
+            << "the handshake hung; journal: " << mensagens().join('|').toStdString();
+        plc.setFaults({});
+        EXPECT_EQ(mensagens().mid(linhas), (QStringList{station::kErro9997.texto(), "Gerado Lote Entrada"}));
+        const QString falha = plant.one("select string_plc from korva_pcp.producao_automatica "
+                                        "order by id_producao_automatica desc limit 1 offset 1").toString();
+        EXPECT_EQ(falha, c.falha == SimPlc::Fault::EmptyData ? QString() : anterior);
+        ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+        EXPECT_EQ(linhasDiario(), linhas + 2) << "more than one row for the bad raise";
+    }
+    EXPECT_EQ(plc.tomadasSemLeitura(), 0);
+}
+
+// Reads answer with exceptions while writes still go through, and the PLC restarts cold in the
+// middle of it: its registers, the ready flag among them, come back cleared. Once reads answer
+// again the station raises its ready flag again, and the next box comes through.
+TEST_F(EstacaoAsuanTest, AColdRestartInsideAReadOutageGetsTheReadyFlagRaisedAgain) {
+    using simulators::SimPlc;
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); }));
+    plc.setFaults({SimPlc::Fault::ReadException});
+    ASSERT_TRUE(esperarLinhas(1));
+    EXPECT_EQ(mensagens().value(0), station::kErro9996.texto());
+    // The station's writes went out (the ready flag is up) before the PLC lost its memory.
+    ASSERT_EQ(plc.registrador(kPronto), 1);
+    SimPlc::FaultTiming timing;
+    timing.restartEveryMs = 50;
+    timing.restartPauseMs = 100;
+    plc.setFaultTiming(timing);
+    plc.setFaults({SimPlc::Fault::ReadException, SimPlc::Fault::ColdRestart});
+    ASSERT_TRUE(esperar([&] { return plc.registrador(kPronto) == 0; })) << "the PLC did not restart";
+    plc.setFaults({SimPlc::Fault::ReadException});
+    // Still a read outage, for a few looks more.
+    esperar([] { return false; }, 2 * station::FonteAsuan::kEsperaAposFalhaMs);
+    plc.setFaults({});
+    ASSERT_TRUE(esperar([&] { return prontoParaCaixa(); })) << "the ready flag was never raised again";
+    plc.enfileirar(caixa(104502));
+    ASSERT_TRUE(esperarLinhas(2));
+    EXPECT_EQ(mensagens(), (QStringList{station::kErro9996.texto(), "Gerado Lote Entrada"}));
 }
 
 }  // namespace

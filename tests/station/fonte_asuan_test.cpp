@@ -34,6 +34,7 @@ struct PlcFalso {
     std::vector<std::pair<std::string, std::string>> escritas;
     std::string servidor;
     int leituras = 0;
+    std::map<std::string, int> lidas;  // reads by item name
     bool conectado = false;
     bool recusaEscrita = false;  // every write fails, the item unchanged
 };
@@ -62,6 +63,7 @@ BibliotecaOpc bibliotecaFalsa() {
         std::lock_guard l(plc->m);
         ++plc->leituras;
         const std::string nome = plc->itens.at(static_cast<size_t>(item - 1));
+        ++plc->lidas[nome];
         std::memset(v, 0, sizeof *v);
         for (const auto& f : plc->falhas)
             if (f == nome) return 1;
@@ -98,7 +100,25 @@ protected:
         plc = &plc_;
         platform::clearRecordedMessages();
     }
-    void TearDown() override { plc = nullptr; }
+    // What the thread handed to the window holds the source, and the source the fake library:
+    // dropped while the fake is still there, also when an assertion ended the test early.
+    void TearDown() override {
+        std::vector<std::function<void()>> fila;
+        {
+            std::lock_guard lock(mutex_);
+            fila.swap(fila_);
+        }
+        fila.clear();
+        plc = nullptr;
+    }
+    // Reads of the data items so far.
+    int leiturasDeDados() {
+        std::lock_guard l(plc_.m);
+        int n = 0;
+        for (const auto& [nome, vezes] : plc_.lidas)
+            if (nome.rfind("100[", 0) == 0) n += vezes;
+        return n;
+    }
 
     // The box string in the data items, one character code each (demo tags: data items "100[i]").
     void porCaixa(const std::string& texto) {
@@ -123,28 +143,32 @@ TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIs
     EXPECT_EQ(plc_.itens[2], "100[0]");
     EXPECT_EQ(plc_.itens[33], "100[31]");
 
-    // Flag down: nothing read beyond the flag.
+    // Flag down: nothing read beyond the flags; waiting, the station raised its ready flag.
     const station::Leitura nada = f->GetValue(*t, parar_.get_token(), {});
     EXPECT_TRUE(nada.vazia());
-    EXPECT_EQ(plc_.leituras, 1);
     EXPECT_TRUE(nada.erro.vazio());
+    EXPECT_EQ(leiturasDeDados(), 0);
+    EXPECT_EQ(plc_.escritas, (std::vector<std::pair<std::string, std::string>>{{"10", "1"}}));
 
+    // Taking the box lowers the ready flag, then the data flag.
     porCaixa("0000101030000104501R1001%21500g");
     EXPECT_EQ(f->GetValue(*t, parar_.get_token(), {}).texto, "0000101030000104501R1001%21500g");
-    EXPECT_EQ(plc_.leituras, 1 + 1 + 32);
-    // The same string again (the PLC has not moved on) is not a new box.
-    t->FStringAnterior = "0000101030000104501R1001%21500g";
-    const station::Leitura repetida = f->GetValue(*t, parar_.get_token(), {});
-    EXPECT_TRUE(repetida.vazia());
-    EXPECT_TRUE(repetida.erro.vazio());
-
-    // The window raises the ready flag while it waits, lowers both when it takes the box.
-    f->aoAguardar();
-    f->aoSincronizar();
+    EXPECT_EQ(leiturasDeDados(), 32);
     const std::vector<std::pair<std::string, std::string>> esperadas{{"10", "1"}, {"10", "0"}, {"11", "0"}};
     EXPECT_EQ(plc_.escritas, esperadas);
-    EXPECT_TRUE(log().contains("DSR: 10 = 1"));
+    EXPECT_TRUE(log().contains("DSR: 10 = 0"));
     EXPECT_TRUE(log().contains("DTR: 100 = 0"));
+    // The next look, the box done, offers the station again; the box is not read twice.
+    t->FStringAnterior = "0000101030000104501R1001%21500g";
+    EXPECT_TRUE(f->GetValue(*t, parar_.get_token(), {}).vazia());
+    EXPECT_EQ(plc_.escritas.back(), (std::pair<std::string, std::string>{"10", "1"}));
+    EXPECT_EQ(leiturasDeDados(), 32);
+
+    // The window's status steps leave the flags to the reader thread.
+    const size_t escritas = plc_.escritas.size();
+    f->aoAguardar();
+    f->aoSincronizar();
+    EXPECT_EQ(plc_.escritas.size(), escritas);
 
     // A stop lowers the ready flag and disconnects; a turn after it is no box and no error.
     f->DesconectarThread();
@@ -155,8 +179,8 @@ TEST_F(FonteAsuanTest, RegistersTheStationsTagsAndReadsABoxOnlyWhenTheDataFlagIs
     EXPECT_TRUE(parada.erro.vazio());
 }
 
-// The PLC keeps its data flag up until the window's queued flag writes run: the cycle itself must
-// remember the reading it took, or the next turn takes the same box again.
+// The cycle takes a box and records it; the turn after it finds the box already down and does not
+// take it again.
 TEST_F(FonteAsuanTest, TheSameReadingRightAfterAGoodBoxIsTakenOnce) {
     janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("etiqueta.prn"));
     std::shared_ptr<FonteAsuan> fonte = FonteAsuan::configurar(*t, lib_);
@@ -170,33 +194,35 @@ TEST_F(FonteAsuanTest, TheSameReadingRightAfterAGoodBoxIsTakenOnce) {
     runOnWorker([&] { segunda = thread.turno(); });
     EXPECT_TRUE(segunda.leitura.vazia()) << segunda.leitura.texto.toStdString();
     EXPECT_EQ(mensagens(), QStringList{"Gerado Lote Entrada"});
-    rodarFila();  // the window's flag writes hold the source: done before the PLC goes
+    rodarFila();
 }
 
-// The PLC refuses the writes of the flags: the log says so, the next look does not read the box
-// it already handed over again, and the flags are sent again until the PLC takes them.
+// The PLC refuses the writes that take the box down: the log says so, the box is handed over
+// once, the next looks do not read it again, and the clear goes out once the PLC takes writes.
 TEST_F(FonteAsuanTest, FlagWritesThePlcRefusedAreSentAgain) {
     auto f = FonteAsuan::configurar(*t, lib_);
     const std::string caixa = "0000101030000104501R1001%21500g";
+    plc_.valores["10"] = "1";
     porCaixa(caixa);
+    plc_.recusaEscrita = true;
     ASSERT_EQ(f->GetValue(*t, parar_.get_token(), {}).texto, QString::fromStdString(caixa));
     t->FStringAnterior = QString::fromStdString(caixa);
-    plc_.recusaEscrita = true;
-    f->aoSincronizar();
-    f->aoAguardar();
-    EXPECT_TRUE(log().contains("Falha na escrita DTR: 100 = 0"));
-    EXPECT_FALSE(log().contains("DTR: 100 = 0")) << "a refused write logged as done";
+    EXPECT_TRUE(log().contains("Falha na escrita DSR: 10 = 0"));
+    EXPECT_FALSE(log().contains("DSR: 10 = 0")) << "a refused write logged as done";
 
-    const int leituras = plc_.leituras;
+    const int dados = leiturasDeDados();
+    // Each look after a refused write waits a second, and sends the clear again.
     const station::Leitura l = f->GetValue(*t, parar_.get_token(), {});
     EXPECT_TRUE(l.vazia());
     EXPECT_TRUE(l.erro.vazio());
-    EXPECT_EQ(plc_.leituras, leituras + 1) << "the box already taken was read again";
+    EXPECT_EQ(leiturasDeDados(), dados) << "the box already taken was read again";
 
     plc_.recusaEscrita = false;
     EXPECT_TRUE(f->GetValue(*t, parar_.get_token(), {}).vazia());
-    EXPECT_EQ(plc_.valores["10"], "1");
     EXPECT_EQ(plc_.valores["11"], "0");
+    EXPECT_TRUE(f->GetValue(*t, parar_.get_token(), {}).vazia());
+    EXPECT_EQ(plc_.valores["10"], "1");
+    EXPECT_EQ(leiturasDeDados(), dados);
 }
 
 TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
@@ -209,17 +235,19 @@ TEST_F(FonteAsuanTest, NamesGoToTheLibraryCutTo100Characters) {
     EXPECT_EQ(plc_.itens[2], std::string(100, '9'));  // the index went with the cut
 }
 
+// What the handshake found reaches the cycle as the journal wants it: an outage while waiting is a
+// row without a box (no error label), a box with a bad character code fails with what was read.
+// (Reads tried again and bounded waits: handshake_plc_test.)
 TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
     struct Caso {
         const char* nome;
         std::vector<std::string> falhas;
         std::string dado0;
         station::ErroCaixa erro;
-        bool plcFalhou;  // an outage: no box, so no error label and no reading to lower the flags with
+        bool plcFalhou;  // an outage: no box, so no error label and no reading
     };
     const Caso casos[] = {
         {"data flag unreadable", {"11"}, "48", station::kErro9996, true},
-        {"a data item unreadable", {"100[5]"}, "48", station::kErro9997, true},
         {"a data item that is no number", {}, "4x", station::kErro9997, false},
         {"a data item that is no character", {}, "-3", station::kErro9997, false},
     };
@@ -233,14 +261,16 @@ TEST_F(FonteAsuanTest, ReadFailuresAndBadCharacterCodesGiveTheirErrors) {
             plc_.falhas = c.falhas;
             plc_.valores["100[0]"] = c.dado0;
         }
-        // No wait after a failure here: the stop is already requested for the next look.
         std::stop_source parar;
         const station::Leitura l = f->GetValue(*t, parar.get_token(), {});
         EXPECT_EQ(l.erro, c.erro) << c.nome;
         if (c.plcFalhou) {
             EXPECT_TRUE(l.vazia()) << c.nome << ": " << l.texto.toStdString();
             EXPECT_EQ(l.imprimeEtiquetaErro, std::optional<int>{0}) << c.nome;
+        } else {
+            EXPECT_FALSE(l.imprimeEtiquetaErro.has_value()) << c.nome;
         }
+        // No wait after a failure here: the stop is already requested for the next look.
         parar.request_stop();
         EXPECT_TRUE(f->GetValue(*t, parar.get_token(), {}).vazia()) << c.nome;
     }
