@@ -6,6 +6,7 @@
 
 #include "database/Korva.h"
 #include "labels/NumeroCaixa.h"
+#include "labels/SaidaImpressora.h"
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Decimal.h"
 #include "station/ErroCaixa.h"
@@ -108,11 +109,7 @@ double LayoutEtiquetaErro(const ExecucaoLeitura& e, const Caixa& c) {
     return e.janela.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
 }
 
-int LimiteEsperaEtiquetaMs() {
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("ESTEIRA_LABEL_TIMEOUT_MS", &ok);
-    return ok && ms > 0 ? ms : kLimiteEsperaEtiquetaMs;
-}
+int LimiteEsperaEtiquetaMs() { return labels::LimiteEtiquetaMs(); }
 
 labels::TEtiqueta RegistroEtiquetaErro(const ContextoEstacao& janela, int qtd, const QString& numeroCaixa,
                                        double idioma, double idLayout) {
@@ -203,12 +200,15 @@ bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, int qtd, const QString& nu
                                          QStringLiteral("Etiqueta da caixa ") + numero +
                                              QStringLiteral(" não impressa: tempo de espera esgotado"));
         } else if (job->etiqueta.retornoValidacaoTesteira) {
-            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Conectado);
+            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Conectado,
+                                         labels::observacaoDaImpressora(job->etiqueta.portaImpressora));
             return true;
         } else {
             e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
             e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou,
-                                         QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
+                                         QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa") +
+                                             (job->motivoImpressora.isEmpty() ? QString()
+                                                                              : QStringLiteral(": ") + job->motivoImpressora));
         }
     } catch (const std::exception& ex) {
         e.janela.log(QStringLiteral("GerarEtiquetaCaixa: ") + QString::fromUtf8(ex.what()));
