@@ -38,6 +38,9 @@ int PrazoImpressoraRedeMs();
 // What the operator is told of a printer that took its label, besides that it did: "sem
 // consulta de status" for a network printer whose status is not asked; else empty.
 QString observacaoDaImpressora(const QString& porta);
+// Whether a label to this network printer used up its whole deadline without the printer's
+// answer a few seconds ago (and none went out since): another label now would only wait as long.
+bool impressoraSemRespostaRecente(const QString& porta);
 
 // The file path of a port name on this system: a name holding "/" is a path; "LPT1".."LPT9" and
 // "PRN" are the parallel printer devices /dev/lp0..; "COM1".. follow the serial port rule

@@ -23,34 +23,23 @@ namespace {
 
 const QString kInterrompeu = QStringLiteral("interrompeu a conexão");
 
-// A printer that used up a label's whole deadline a moment ago is not waited on again by the next
-// label (the failed box's error label, sent right after): that one fails at once, and the one
-// after it tries again.
-constexpr int kCarenciaMs = 2000;
+// How long a printer that used up a label's whole deadline counts as just found without answer.
+constexpr int kSemRespostaRecenteMs = 5000;
 
-struct SemResposta {
-    QDeadlineTimer ate;
-    QString motivo;
-};
-
+// The printers found without answer, by host:port, until when that is news.
 std::mutex& mutexSemResposta() {
     static std::mutex m;
     return m;
 }
-std::map<QString, SemResposta>& semResposta() {
-    static std::map<QString, SemResposta> m;
+std::map<QString, QDeadlineTimer>& semResposta() {
+    static std::map<QString, QDeadlineTimer> m;
     return m;
 }
 
-// The remembered reason for this printer, taken (used once); empty when there is none.
-QString tomarSemResposta(const QString& endereco) {
-    std::lock_guard lock(mutexSemResposta());
-    auto& m = semResposta();
-    const auto it = m.find(endereco);
-    if (it == m.end()) return {};
-    QString motivo = it->second.ate.hasExpired() ? QString() : it->second.motivo;
-    m.erase(it);
-    return motivo;
+// "host:port" of a printer address; empty when it is none.
+QString enderecoDe(const QUrl& url) {
+    if (url.host().isEmpty() || url.port() <= 0) return {};
+    return url.host() + u':' + QString::number(url.port());
 }
 
 // Waits for events on fd until the deadline; the events that came, 0 when the time ran out.
@@ -67,7 +56,8 @@ short esperar(int fd, short eventos, const QDeadlineTimer& ate) {
 
 QString textoErrno(int erro) { return QString::fromLocal8Bit(std::strerror(erro)); }
 
-bool reinicio(int erro) { return erro == ECONNRESET || erro == EPIPE || erro == ECONNABORTED; }
+// The printer reset the connection (a socket reset before shutdown no longer has a peer).
+bool reinicio(int erro) { return erro == ECONNRESET || erro == EPIPE || erro == ECONNABORTED || erro == ENOTCONN; }
 
 }  // namespace
 
@@ -83,9 +73,17 @@ void SaidaRede::encerrar() {
 bool SaidaRede::falhaSemResposta(const QString& motivo) {
     {
         std::lock_guard lock(mutexSemResposta());
-        semResposta()[endereco_] = {QDeadlineTimer(kCarenciaMs), motivo};
+        semResposta()[endereco_] = QDeadlineTimer(kSemRespostaRecenteMs);
     }
     return falha(motivo);
+}
+
+bool impressoraSemRespostaRecente(const QString& porta) {
+    if (!ehPortaRede(porta)) return false;
+    const QString endereco = enderecoDe(QUrl(porta.trimmed(), QUrl::StrictMode));
+    std::lock_guard lock(mutexSemResposta());
+    const auto it = semResposta().find(endereco);
+    return it != semResposta().end() && !it->second.hasExpired();
 }
 
 bool SaidaRede::abrir() {
@@ -99,10 +97,8 @@ bool SaidaRede::abrir() {
                              .arg(url.query(), url_));
         status_ = false;
     }
-    endereco_ = url.host() + u':' + QString::number(url.port());
+    endereco_ = enderecoDe(url);
     prazo_ = QDeadlineTimer(prazoMs_);
-    if (const QString antes = tomarSemResposta(endereco_); !antes.isEmpty())
-        return falha(antes + QStringLiteral(" (há instantes)"));
     return conectar(url.host(), static_cast<quint16>(url.port()));
 }
 

@@ -38,7 +38,7 @@ private:
     bool enviar(const char* dados, qsizetype tamanho, const QString& oQue);
     bool lerStatus();
     bool aguardarFechamento();
-    // A failure whose wait used up the deadline: the next label to this printer learns of it at once.
+    // A failure whose wait used up the deadline (see impressoraSemRespostaRecente).
     bool falhaSemResposta(const QString& motivo);
     void encerrar();
 

@@ -79,7 +79,7 @@ public:
     // Takes what arrived: the label's bytes are stored, each ~HS answered; false when the file
     // cannot be written.
     bool receive() {
-        pending_ += socket_->readAll();
+        if (socket_->isOpen()) pending_ += socket_->readAll();
         bool ok = true;
         for (qsizetype i; (i = pending_.indexOf(kConsulta)) >= 0;) {
             ok = store(pending_.left(i)) && ok;
