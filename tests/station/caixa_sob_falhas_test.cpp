@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "plantdb/PlantDb.h"
+#include "simulators/SimLabelPrinter.h"
 #include "sql/Connection.h"
 #include "station/RegistroProducao.h"
 #include "support/CicloFixture.h"
@@ -64,11 +66,27 @@ protected:
 };
 
 TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelReadsAgain) {
+    // A network printer that takes the connection but does not print is no printed label either;
+    // a printer that does not answer fails the box within the label timeout, with its reason.
+    Ambiente limite("ESTEIRA_LABEL_TIMEOUT_MS", "2000");
+    simulators::SimLabelPrinter impressora;
+    ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0)) << qPrintable(impressora.error());
+    const QString rede = "tcp://" + impressora.address();
+    std::vector<QString> detalhes;  // of the printer's light, in order
+    janela.estadoDispositivo = [&](station::Dispositivo d, station::EstadoDispositivo, const QString& detalhe) {
+        if (d == station::Dispositivo::Impressora) detalhes.push_back(detalhe);
+    };
+    auto naImpressora = [&](simulators::SimLabelPrinter::Faults falhas) {
+        impressora.setFaults(falhas);
+        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", rede);
+    };
+    using Falha = simulators::SimLabelPrinter::Fault;
     struct Caso {
         const char* what;
         std::function<void()> quebra;    // what keeps the label from going out
         std::function<void()> conserta;  // and puts it right again
         qint64 preEtiqueta;
+        QStringList motivos;  // the printer's reason the strip shows, one of these; empty: not looked at
     } casos[] = {
         {"layout that does not exist",
          [&] {
@@ -79,17 +97,37 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelRea
              executar("update korva_pcp.item_tabela_pcp set id_layout_exp = 1 where id_layout_exp = 999;"
                       "update korva_mat.material set id_layout_exp = 1 where id_layout_exp = 999");
          },
-         100001},
+         100001,
+         {}},
         {"printer port that cannot be opened",
          [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn")); },
-         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta); }, 100004},
+         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta); }, 100004, {}},
+        {"network printer that closes without reading", [&] { naImpressora({Falha::Refuse}); }, [&] { naImpressora({}); },
+         100005, {"interrompeu a conexão", "não respondeu ao status"}},
+        {"network printer out of paper", [&] { naImpressora({Falha::PaperOut}); }, [&] { naImpressora({}); }, 100006,
+         {"não respondeu ao status"}},
+        {"network printer paused", [&] { naImpressora({Falha::Pause}); }, [&] { naImpressora({}); }, 100007,
+         {"pausada"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
         const QString l = leitura(10101, c.preEtiqueta, 1, "21000g");
         c.quebra();
         const int caixas = caixasGravadas();
+        const int impressas = impressora.labels();
+        const auto antes = std::chrono::steady_clock::now();
         turno(l);
+        EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::milliseconds(2000))
+            << "the box waited longer than its label timeout";
+        rodarFila();
+        if (!c.motivos.isEmpty()) {
+            ASSERT_FALSE(detalhes.empty());
+            const QString& detalhe = detalhes.back();
+            EXPECT_TRUE(std::any_of(c.motivos.begin(), c.motivos.end(),
+                                    [&](const QString& m) { return detalhe.endsWith(" não impressa: " + m); }))
+                << qPrintable(detalhe);
+            EXPECT_EQ(impressora.labels(), impressas) << "the printer printed the failed box";
+        }
         EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
         EXPECT_EQ(fonte->respostas.back(), "400: " + station::kErro9992.texto());
         EXPECT_EQ(caixasGravadas(), caixas) << "the unlabelled box is still recorded";
@@ -102,7 +140,31 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelRea
         turno(l);
         EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada") << "the pre-label does not read again";
         EXPECT_EQ(fonte->respostas.back(), "200: Transação OK");
+        if (!c.motivos.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return impressora.labels() == impressas + 1; }, 3000))
+                << "the good box's label is not on the printer";
+            rodarFila();
+            EXPECT_EQ(detalhes.back(), "") << "the light does not say the printer is fine again";
+        }
     }
+}
+
+// A printer that cannot answer its status (status off) confirms the label by its orderly close
+// alone, and its light says it is not asked.
+TEST_F(CaixaSobFalhasTest, APrinterWithoutStatusQueryIsConfirmedByItsCloseAndTheStripSaysSo) {
+    simulators::SimLabelPrinter impressora;
+    impressora.setFaults({simulators::SimLabelPrinter::Fault::Mute});
+    ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0)) << qPrintable(impressora.error());
+    janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", "tcp://" + impressora.address() + "?status=off");
+    QString detalhe = "nada";
+    janela.estadoDispositivo = [&](station::Dispositivo d, station::EstadoDispositivo e, const QString& texto) {
+        if (d == station::Dispositivo::Impressora) detalhe = (e == station::EstadoDispositivo::Conectado ? "ok: " : "") + texto;
+    };
+    turno(leitura(10101, 100001, 1, "21000g"));
+    EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada");
+    rodarFila();
+    EXPECT_EQ(detalhe, "ok: sem consulta de status");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return impressora.labels() == 1; }, 3000));
 }
 
 TEST_F(CaixaSobFalhasTest, ARecordInterruptedHalfWayKeepsNothingAndThePreLabelReadsAgain) {
