@@ -194,7 +194,8 @@ void SimLabelPrinter::accept() {
 void SimLabelPrinter::reset(Reception* r) {
     QTcpSocket* s = r->socket();
     const linger agora{1, 0};
-    ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &agora, sizeof agora);
+    if (::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &agora, sizeof agora) != 0)
+        emit failed(QStringLiteral("cannot reset a connection: it closes in order"));
     s->abort();
     finish(r);
 }
