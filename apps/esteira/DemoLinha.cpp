@@ -38,8 +38,12 @@ QStringList nomes(std::span<const simulators::SimFaultName<Fault>> tabela) {
     return n;
 }
 
-// Every mode of the printer, on every line.
-const QStringList kModosDaImpressora = nomes(simulators::SimLabelPrinter::faultNames());
+// Every mode of the printer, on every line, but one that is only set before it listens.
+const QStringList kModosDaImpressora = [] {
+    QStringList modos = nomes(simulators::SimLabelPrinter::faultNames());
+    modos.removeAll(QStringLiteral("deaf"));
+    return modos;
+}();
 
 }  // namespace
 

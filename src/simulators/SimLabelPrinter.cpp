@@ -22,6 +22,7 @@ constexpr SimFaultName<SimLabelPrinter::Fault> kFaultNames[] = {
     {SimLabelPrinter::Fault::HeadOpen, "head-open", "head open: prints nothing, does not answer ~HS"},
     {SimLabelPrinter::Fault::Pause, "pause", "paused: answers ~HS with the pause flag set, prints nothing"},
     {SimLabelPrinter::Fault::Mute, "mute", "prints each label but never answers ~HS"},
+    {SimLabelPrinter::Fault::Deaf, "deaf", "accepts no connection at all: connecting waits until it gives up"},
 };
 
 const QByteArray kConsulta("~HS");
@@ -141,7 +142,23 @@ SimLabelPrinter::SimLabelPrinter(QString folder, QObject* parent) : QObject(pare
 
 SimLabelPrinter::~SimLabelPrinter() { close(); }
 
-bool SimLabelPrinter::listen(const QHostAddress& host, quint16 port) { return server_.listen(host, port); }
+bool SimLabelPrinter::listen(const QHostAddress& host, quint16 port) {
+    if (!faults_.has(Fault::Deaf)) return server_.listen(host, port);
+    // The system completes a connection for a listener up to its backlog, without the program:
+    // with no backlog and one connection of its own waiting, every new one is left unanswered.
+    server_.setListenBacklogSize(0);
+    if (!server_.listen(host, port)) return false;
+    server_.pauseAccepting();
+    filler_ = new QTcpSocket(this);
+    const bool qualquer = host == QHostAddress(QHostAddress::Any) || host == QHostAddress(QHostAddress::AnyIPv6) ||
+                          host == QHostAddress(QHostAddress::AnyIPv4);
+    filler_->connectToHost(qualquer ? QHostAddress(QHostAddress::LocalHost) : host, server_.serverPort());
+    if (!filler_->waitForConnected(3000)) {
+        server_.close();
+        return false;
+    }
+    return true;
+}
 
 QString SimLabelPrinter::address() const { return enderecoTexto(server_.serverAddress(), server_.serverPort()); }
 
@@ -230,6 +247,7 @@ QString SimLabelPrinter::picture(const QString& file) {
 
 void SimLabelPrinter::close() {
     server_.close();
+    if (filler_) filler_->abort();
     const std::set<QTcpSocket*> stalled = std::exchange(stalled_, {});
     for (QTcpSocket* s : stalled) {
         s->disconnect(this);

@@ -30,6 +30,7 @@ public:
         HeadOpen,  // head open: prints nothing and does not answer ~HS
         Pause,     // paused: answers ~HS with the pause flag set, prints nothing
         Mute,      // prints, but never answers ~HS
+        Deaf,      // accepts no connection: the sender's connect waits until it gives up (set before listen)
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();
@@ -73,6 +74,7 @@ private:
     int labels_ = 0;
     std::set<Reception*> open_;
     std::set<QTcpSocket*> stalled_;
+    QTcpSocket* filler_ = nullptr;  // deaf: the one connection its backlog holds
     Faults faults_;
     int pictures_ = 0;
 };

@@ -74,7 +74,7 @@ TEST(SimPrinter, HelpDescribesEachFaultMode) {
     p.start(ESTEIRA_BIN_DIR "/esteira", {"sim", "printer", "--help"});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
-    for (const char* modo : {"refuse", "stall", "reset", "paper-out", "head-open", "pause", "mute"}) {
+    for (const char* modo : {"refuse", "stall", "reset", "paper-out", "head-open", "pause", "mute", "deaf"}) {
         SCOPED_TRACE(modo);
         const auto linha = std::find_if(linhas.begin(), linhas.end(), [&](const QString& l) {
             return l.trimmed().startsWith(QString(modo) + "  ");

@@ -201,6 +201,7 @@ TEST(ImpressoraRede, ALabelCountsOnlyWhenThePrinterConfirmsIt) {
         {"pause", true, {"pausada"}, false, 0},
         {"mute", true, {semResposta}, true, 1},
         {"mute", false, {}, false, 1},
+        {"deaf", true, {"não aceitou a conexão no prazo"}, true, 0},
         // Without the query the close is all there is to go by.
         {"paper-out", false, {}, false, 0},
     };
