@@ -72,6 +72,9 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelRea
     simulators::SimLabelPrinter impressora;
     ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0)) << qPrintable(impressora.error());
     const QString rede = "tcp://" + impressora.address();
+    simulators::SimLabelPrinter surda;
+    surda.setFaults({simulators::SimLabelPrinter::Fault::Deaf});
+    ASSERT_TRUE(surda.listen(QHostAddress::LocalHost, 0)) << qPrintable(surda.error());
     std::vector<QString> detalhes;  // of the printer's light, in order
     janela.estadoDispositivo = [&](station::Dispositivo d, station::EstadoDispositivo, const QString& detalhe) {
         if (d == station::Dispositivo::Impressora) detalhes.push_back(detalhe);
@@ -108,6 +111,9 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutIsTakenBackAndItsPreLabelRea
          {"não respondeu ao status"}},
         {"network printer paused", [&] { naImpressora({Falha::Pause}); }, [&] { naImpressora({}); }, 100007,
          {"pausada"}},
+        {"network printer that accepts no connection",
+         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", "tcp://" + surda.address()); },
+         [&] { naImpressora({}); }, 100008, {"não aceitou a conexão no prazo"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
