@@ -46,14 +46,19 @@ int DemoLinha::caixasSemEtiqueta(const QStringList& numeros) const {
 
 namespace {
 
-const QStringList kModosDaImpressora = {QStringLiteral("refuse"), QStringLiteral("stall")};
-
 template <class Fault>
 QStringList nomes(std::span<const simulators::SimFaultName<Fault>> tabela) {
     QStringList n;
     for (const auto& f : tabela) n << QString::fromLatin1(f.name);
     return n;
 }
+
+// Every mode of the printer, on every line, but one that is only set before it listens.
+const QStringList kModosDaImpressora = [] {
+    QStringList modos = nomes(simulators::SimLabelPrinter::faultNames());
+    modos.removeAll(QStringLiteral("deaf"));
+    return modos;
+}();
 
 }  // namespace
 
@@ -113,8 +118,8 @@ void DemoLinha::ligar(bool ligar) {
     if (ligar == falhando_) return;
     falhando_ = ligar;
     simulators::SimLabelPrinter::Faults impressora;
-    if (ligar && falhasSim_.contains(QLatin1String("refuse"))) impressora.add(simulators::SimLabelPrinter::Fault::Refuse);
-    if (ligar && falhasSim_.contains(QLatin1String("stall"))) impressora.add(simulators::SimLabelPrinter::Fault::Stall);
+    for (const auto& modo : simulators::SimLabelPrinter::faultNames())
+        if (ligar && falhasSim_.contains(QLatin1String(modo.name))) impressora.add(modo.fault);
     if (impressora_) impressora_->setFaults(impressora);
     ligarFalhas(falhasDaLinha(), ligar);
 }

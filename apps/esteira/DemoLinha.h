@@ -32,7 +32,7 @@ public:
     // One line for the operator: what is simulated.
     virtual QString descricao() const = 0;
 
-    // Fault modes of the line's simulators (and "refuse" or "stall" of the printer), each on for
+    // Fault modes of the line's simulators and of its printer, each on for
     // one box in every four; before iniciar(). Throws std::invalid_argument naming the line's
     // modes for one it has not.
     void definirFalhasSimuladas(const QStringList& modos);

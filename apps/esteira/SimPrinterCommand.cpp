@@ -1,6 +1,7 @@
 // esteira sim printer: a network label printer that takes raw data on a TCP port (port 9100
 // style). Every connection is one label: stored byte for byte in its own file and reported on
-// stdout with one line. The first line on stdout names the address it listens on.
+// stdout with one line. It answers the host status query ~HS as a ZPL printer does (never stored
+// with the label). The first line on stdout names the address it listens on.
 #include <QDir>
 #include <QHostAddress>
 #include <QTextStream>
@@ -27,7 +28,10 @@ const char* kUsage =
     "  --dpmm N         the printer's dots per millimetre for --png: 8 (default), 12 or 24\n"
     "  --fault MODE     fail on purpose (repeatable, or a comma list):\n"
     "%1"
-    "Prints \"listening on HOST:PORT\" first, then one line per label; stops on SIGINT or SIGTERM.\n";
+    "Each connection is one label, confirmed by closing once the sender has closed its side; ~HS\n"
+    "(host status) is answered with its three strings and is not stored with the label.\n"
+    "Prints \"listening on HOST:PORT\" first, then one line per label and one per connection a\n"
+    "fault mode took; stops on SIGINT or SIGTERM.\n";
 
 struct Opcoes {
     QHostAddress host;

@@ -40,15 +40,18 @@ void enviar(JobContext& job, const QString& texto, const QString& porta) {
     const auto saida = saidaImpressora(porta, porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"));
     if (!saida->abrir()) {
         qWarning("printer %s: %s", qPrintable(porta), qPrintable(saida->erro()));
+        job.motivoImpressora = saida->erro();
         job.exibirMensagem(QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"), 20);
         return;  // nothing was opened, so there is nothing to write or close
     }
     if (!saida->escrever(platform::toAnsi(texto) + "\r\n")) {
         qWarning("printer %s: %s", qPrintable(porta), qPrintable(saida->erro()));
+        job.motivoImpressora = saida->erro();
         job.exibirMensagem(QStringLiteral("Problemas ao enviar dados para a impressora !"), 20);
     }
     if (!saida->fechar()) {
         qWarning("printer %s: %s", qPrintable(porta), qPrintable(saida->erro()));
+        job.motivoImpressora = saida->erro();
         job.exibirMensagem(QStringLiteral("Problemas ao fechar a conexão com a impressora !"), 20);
     }
 }

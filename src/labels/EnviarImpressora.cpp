@@ -23,7 +23,7 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta) {
         }
         if (!ok) {
             qWarning("printer %s: %s", qPrintable(porta), qPrintable(saida->erro()));
-            throw erro;
+            throw ErroImpressao(erro.mensagem(), saida->erro());
         }
     } catch (const ErroImpressao&) {
         throw;

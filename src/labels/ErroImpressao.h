@@ -8,12 +8,16 @@ namespace labels {
 
 class ErroImpressao : public std::runtime_error {
 public:
-    explicit ErroImpressao(const QString& mensagem)
-        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+    // motivo: why the printer did not take the label, in its words, when it told (see
+    // SaidaImpressora::erro).
+    explicit ErroImpressao(const QString& mensagem, const QString& motivo = {})
+        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem), motivo_(motivo) {}
     const QString& mensagem() const { return mensagem_; }
+    const QString& motivo() const { return motivo_; }
 
 private:
     QString mensagem_;
+    QString motivo_;
 };
 
 // A label that cannot be produced for this box at all: besides the message, its box is cancelled

@@ -22,6 +22,8 @@ bool enviarTexto(JobContext& job, const EtiquetaComposta& etiqueta) {
         EnviarTextoImpressora(etiqueta.texto, job.etiqueta.portaImpressora);
     } catch (const std::exception& e) {
         qWarning() << "label not sent:" << e.what();
+        // The printer's own reason, for the device light.
+        if (const auto* impressao = dynamic_cast<const ErroImpressao*>(&e)) job.motivoImpressora = impressao->motivo();
         job.exibirMensagem(textoDoErro(e), 20);
         return false;
     }

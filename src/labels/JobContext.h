@@ -16,6 +16,9 @@ public:
 
     bool validouEtq = false;        // the current label passed validation; steps clear it to stop it
     bool etiquetaImpressa = false;  // result of the last layout print
+    // Why the printer refused the job's last label that it refused, in its words ("sem papel",
+    // "não respondeu ao status" ...), for the station's device strip; empty when none did.
+    QString motivoImpressora;
     bool Impressaodll = false;      // the register-and-field layout goes as one text to the printer
     QString mensagemSincronizada;
     int32_t tamanhoFonteMsg = 0;

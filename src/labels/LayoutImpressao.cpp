@@ -62,6 +62,7 @@ bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double id
         return false;
     } catch (const std::exception& e) {
         // The box record stays: the operator can print its label again.
+        if (const auto* impressao = dynamic_cast<const ErroImpressao*>(&e)) job.motivoImpressora = impressao->motivo();
         job.exibirMensagem(textoDoErro(e), 20);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "labels/SaidaArquivo.h"
 #include "labels/SaidaImpressoraTexto.h"
@@ -16,6 +17,20 @@ bool SaidaImpressora::falha(const QString& erro) {
 
 bool ehPortaRede(const QString& porta) {
     return porta.trimmed().startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive);
+}
+
+int LimiteEtiquetaMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ESTEIRA_LABEL_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : kLimiteEtiquetaMs;
+}
+
+int PrazoImpressoraRedeMs() { return static_cast<int>(static_cast<qint64>(LimiteEtiquetaMs()) * 3 / 4); }
+
+QString observacaoDaImpressora(const QString& porta) {
+    if (!ehPortaRede(porta)) return {};
+    const QUrl url(porta.trimmed(), QUrl::StrictMode);
+    return url.query() == QLatin1String("status=off") ? QStringLiteral("sem consulta de status") : QString();
 }
 
 std::unique_ptr<SaidaImpressora> saidaImpressora(const QString& porta, bool impressoraTexto) {

@@ -1,7 +1,10 @@
 #pragma once
 // A network label printer on a TCP port (port 9100 style): every connection is one label, kept
-// byte for byte in its own file when a folder is given, and announced with one line. With
-// pictures on, each label's ZPL is also drawn beside its file as a PNG.
+// byte for byte in its own file when a folder is given, and announced with one line once the
+// sender has closed its side (the printer then closes too, which confirms the label). It answers
+// the host status query ~HS as a ZPL printer does, with three strings whose flags tell its
+// state; the query is a command, never part of the label. With pictures on, each label's ZPL is
+// also drawn beside its file as a PNG.
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -20,8 +23,14 @@ class SimLabelPrinter : public QObject {
 public:
     // How the printer fails, on purpose.
     enum class Fault {
-        Refuse,  // closes each connection at once, reading nothing
-        Stall,   // takes each connection and never reads, so the sender's writes block
+        Refuse,    // closes each connection at once, reading nothing
+        Stall,     // takes each connection and never reads, so the sender's writes block
+        Reset,     // reads the label, then drops the connection with a TCP reset
+        PaperOut,  // out of media: prints nothing and does not answer ~HS
+        HeadOpen,  // head open: prints nothing and does not answer ~HS
+        Pause,     // paused: answers ~HS with the pause flag set, prints nothing
+        Mute,      // prints, but never answers ~HS
+        Deaf,      // accepts no connection: the sender's connect waits until it gives up (set before listen)
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();
@@ -48,13 +57,15 @@ public:
 signals:
     void label(const QString& line);  // "label N: B bytes from H:P [-> FILE [+ PNG ...]]"
     void failed(const QString& message);
-    // What a fault mode did: "refused H:P", "stalled H:P".
+    // What a fault mode did: "refused H:P", "stalled H:P", "reset H:P", "paper out H:P",
+    // "head open H:P", "paused H:P", "mute H:P".
     void event(const QString& line);
 
 private:
     class Reception;
     void accept();
     void finish(Reception* r);
+    void reset(Reception* r);
     QString picture(const QString& file);
 
 
@@ -63,6 +74,7 @@ private:
     int labels_ = 0;
     std::set<Reception*> open_;
     std::set<QTcpSocket*> stalled_;
+    QTcpSocket* filler_ = nullptr;  // deaf: the one connection its backlog holds
     Faults faults_;
     int pictures_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "labels/ErroImpressao.h"
 #include "labels/EtiquetasProntas.h"
 #include "labels/NumeroCaixa.h"
+#include "labels/SaidaImpressora.h"
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Decimal.h"
 #include "sql/Connection.h"
@@ -113,11 +114,7 @@ double LayoutEtiquetaErro(const ExecucaoLeitura& e, const Caixa& c) {
     return e.janela.linha.real(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO"));
 }
 
-int LimiteEsperaEtiquetaMs() {
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("ESTEIRA_LABEL_TIMEOUT_MS", &ok);
-    return ok && ms > 0 ? ms : kLimiteEsperaEtiquetaMs;
-}
+int LimiteEsperaEtiquetaMs() { return labels::LimiteEtiquetaMs(); }
 
 labels::TEtiqueta RegistroEtiquetaErro(const ContextoEstacao& janela, int qtd, const QString& numeroCaixa,
                                        double idioma, double idLayout) {
@@ -237,12 +234,14 @@ bool GerarEtiquetaCaixa(ExecucaoLeitura& e, Caixa& c, const labels::TEtiqueta& e
                                          QStringLiteral("Etiqueta da caixa ") + numero +
                                              QStringLiteral(" não impressa: tempo de espera esgotado"));
         } else if (job->etiqueta.retornoValidacaoTesteira) {
-            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Conectado);
+            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Conectado,
+                                         labels::observacaoDaImpressora(job->etiqueta.portaImpressora));
             return true;
         } else {
-            e.janela.log(QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
-            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou,
-                                         QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa"));
+            const QString texto = QStringLiteral("Etiqueta da caixa ") + numero + QStringLiteral(" não impressa") +
+                                  (job->motivoImpressora.isEmpty() ? QString() : QStringLiteral(": ") + job->motivoImpressora);
+            e.janela.log(texto);
+            e.janela.informarDispositivo(Dispositivo::Impressora, EstadoDispositivo::Falhou, texto);
         }
     } catch (const std::exception& ex) {
         e.janela.log(QStringLiteral("GerarEtiquetaCaixa: ") + QString::fromUtf8(ex.what()));

@@ -42,6 +42,7 @@ void FaixaDispositivos::informar(Dispositivo d, EstadoDispositivo e, const QStri
     l.estado = e;
     l.quando = QDateTime::currentDateTime();
     if (!detalhe.isEmpty() && e != EstadoDispositivo::Conectado) l.ultimoErro = detalhe;
+    l.observacao = e == EstadoDispositivo::Conectado ? detalhe : QString();
     pintar(d, l);
 }
 
@@ -51,9 +52,11 @@ const FaixaDispositivos::Luz* FaixaDispositivos::luz(Dispositivo d) const {
 }
 
 void FaixaDispositivos::pintar(Dispositivo d, const Luz& l) {
+    const QString estado =
+        nomeEstado(l.estado) + (l.observacao.isEmpty() ? QString() : QStringLiteral(" (") + l.observacao + u')');
     l.rotulo->setText(QStringLiteral("<span style=\"color:%1\">&#9679;</span> %2: %3 %4")
                           .arg(QLatin1String(corDoEstado(l.estado)), nomeDispositivo(d).toHtmlEscaped(),
-                               nomeEstado(l.estado), l.quando.toString(QStringLiteral("HH:mm:ss"))));
+                               estado.toHtmlEscaped(), l.quando.toString(QStringLiteral("HH:mm:ss"))));
     l.rotulo->setToolTip(l.ultimoErro.isEmpty() ? QStringLiteral("Sem erros")
                                                 : QStringLiteral("Último erro: ") + l.ultimoErro);
 }

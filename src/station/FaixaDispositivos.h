@@ -20,7 +20,8 @@ public:
 
     // The devices of the line that starts, all waiting.
     void iniciar(const std::vector<Dispositivo>& dispositivos);
-    // A device's new state; detalhe is what went wrong when it failed or reconnects. A device the
+    // A device's new state; detalhe is what went wrong when it failed or reconnects, and for a
+    // connected device what the operator should know of it, shown beside its state. A device the
     // line did not list joins the strip.
     void informar(Dispositivo d, EstadoDispositivo e, const QString& detalhe = {});
 
@@ -28,6 +29,7 @@ public:
         EstadoDispositivo estado = EstadoDispositivo::Aguardando;
         QDateTime quando;
         QString ultimoErro;
+        QString observacao;  // of the connected state
         QLabel* rotulo = nullptr;
     };
     const Luz* luz(Dispositivo d) const;

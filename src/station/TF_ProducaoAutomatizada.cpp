@@ -25,6 +25,7 @@
 
 #include "database/Korva.h"
 #include "labels/TEtiqueta.h"
+#include "labels/SaidaImpressora.h"
 #include "labels/TGeraEtiquetaTesteira.h"
 #include "platform/Exceptions.h"
 #include "platform/MainThread.h"
@@ -621,6 +622,12 @@ bool TF_ProducaoAutomatizada::ImpressaoErroDe(const ContextoEstacao& contexto, i
     if (platform::isMainThread()) return false;
     try {
         const labels::TEtiqueta etq = RegistroEtiquetaErro(contexto, qtd, numeroCaixa, idioma, idLayout);
+        // A printer that let the box's own label wait out its deadline an instant ago would hold
+        // the line once more for nothing.
+        if (labels::impressoraSemRespostaRecente(etq.portaImpressora)) {
+            contexto.log(QStringLiteral("Etiqueta de erro não impressa: impressora sem resposta"));
+            return false;
+        }
         const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etq, false, passosEtiqueta);
         job->aguardarTermino();
         return job->processoTerminado();

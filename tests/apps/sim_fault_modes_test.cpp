@@ -21,7 +21,7 @@ struct Tipo {
 const Tipo kTipos[] = {
     {"scale", {"--tcp", "127.0.0.1:0"}, {"damaged", "silent", "cut"}},
     {"reader", {"--tcp", "127.0.0.1:0", "--interval", "1000"}, {"double"}},
-    {"printer", {"--tcp", "127.0.0.1:0"}, {"refuse", "stall"}},
+    {"printer", {"--tcp", "127.0.0.1:0"}, {"refuse", "stall", "reset", "paper-out", "head-open", "pause", "mute", "deaf"}},
     {"aplipack", {"--tcp", "127.0.0.1:0", "--script", "/dev/null"}, {"drop", "split", "garbage", "silent"}},
     {"torfresma", {"--connect", "127.0.0.1:9", "--script", "/dev/null"},
      {"drop", "split", "garbage", "silent", "twice"}},

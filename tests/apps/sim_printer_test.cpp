@@ -3,6 +3,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <csignal>
 
 #include "support/SimPrinterProcess.h"
@@ -45,6 +46,41 @@ TEST(SimPrinter, StopsCleanlyOnSigintAndSigterm) {
         ASSERT_TRUE(sim.processo().waitForFinished(30000));
         EXPECT_EQ(sim.processo().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(sim.processo().exitCode(), 0);
+    }
+}
+
+// As a ZPL printer: ~HS is answered with the three status strings and is no part of the label.
+TEST(SimPrinter, AnswersHostStatusAndKeepsItOutOfTheLabel) {
+    SimPrinterProcess sim;
+    ASSERT_TRUE(sim.running());
+    QTcpSocket s;
+    s.connectToHost("127.0.0.1", sim.porta());
+    ASSERT_TRUE(s.waitForConnected(30000)) << qPrintable(s.errorString());
+    s.write("^XA^FDCaixa^FS^XZ~HS");
+    QByteArray status;
+    while (status.count("\x03\r\n") < 3 && s.waitForReadyRead(30000)) status += s.readAll();
+    EXPECT_EQ(status,
+              "\x02" "030,0,0,1218,000,0,0,0,000,0,0,0\x03\r\n"
+              "\x02" "001,0,0,0,0,2,6,0,00000000,1,000\x03\r\n"
+              "\x02" "1234,0\x03\r\n");
+    s.disconnectFromHost();
+    if (s.state() != QAbstractSocket::UnconnectedState) s.waitForDisconnected(30000);
+    EXPECT_EQ(sim.etiquetas(1), QList<QByteArray>{"^XA^FDCaixa^FS^XZ"});
+}
+
+// Each fault mode has its line of help: its name and what it does.
+TEST(SimPrinter, HelpDescribesEachFaultMode) {
+    QProcess p;
+    p.start(ESTEIRA_BIN_DIR "/esteira", {"sim", "printer", "--help"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (const char* modo : {"refuse", "stall", "reset", "paper-out", "head-open", "pause", "mute", "deaf"}) {
+        SCOPED_TRACE(modo);
+        const auto linha = std::find_if(linhas.begin(), linhas.end(), [&](const QString& l) {
+            return l.trimmed().startsWith(QString(modo) + "  ");
+        });
+        ASSERT_NE(linha, linhas.end());
+        EXPECT_GT(linha->trimmed().size(), qstrlen(modo) + 10) << qPrintable(*linha);
     }
 }
 

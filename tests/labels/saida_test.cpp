@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
+#include <csignal>
 
 #include "support/SimPrinterProcess.h"
 #include "support/TempDir.h"
@@ -12,6 +14,7 @@
 #include "labels/EnviarImpressora.h"
 #include "labels/ErroImpressao.h"
 #include "labels/SaidaImpressora.h"
+#include "labels/EstadoImpressora.h"
 #include "labels/SaidaRede.h"
 #include "platform/MessageService.h"
 
@@ -138,6 +141,18 @@ TEST(ImpressoraRede, AnAddressThatIsNotHostAndPortIsRefusedBeforeAnyConnection) 
         EXPECT_FALSE(saida.abrir());
         EXPECT_EQ(saida.erro(), "not a printer address tcp://host:port: " + endereco);
     }
+    // The one option a printer address takes.
+    for (const QString opcao : {"status=on", "status=off&x=1", "timeout=5", "status"}) {
+        SCOPED_TRACE(opcao.toStdString());
+        const QString endereco = "tcp://127.0.0.1:9100?" + opcao;
+        labels::SaidaRede saida(endereco);
+        EXPECT_FALSE(saida.abrir());
+        EXPECT_EQ(saida.erro(), "unknown printer option \"" + opcao + "\" in " + endereco + ": the only one is status=off");
+    }
+    labels::SaidaRede semStatus(portaFechada() + "?status=off");
+    EXPECT_FALSE(semStatus.abrir());
+    EXPECT_EQ(semStatus.erro(), "recusou a conexão");
+    EXPECT_FALSE(semStatus.consultaStatus());
 }
 
 TEST(ImpressoraRede, LabelsArriveByteForByte) {
@@ -150,6 +165,70 @@ TEST(ImpressoraRede, LabelsArriveByteForByte) {
     EXPECT_EQ(labels::EnviarArquivoPorta(job, tmp.path("arquivo"), sim.url()), 0);
     EXPECT_EQ(sim.etiquetas(2),
               (QList<QByteArray>{QString("^XA^FDAção^FS^XZ\r\n").toUtf8(), QByteArray("^XA^FDA\xE7\xE3o^FS^XZ\r\n")}));
+}
+
+// The labels the simulator kept, as it says when it stops.
+int etiquetasAoParar(SimPrinterProcess& sim) {
+    if (::kill(static_cast<pid_t>(sim.processo().processId()), SIGTERM) != 0) return -1;
+    for (QString l = sim.linha(); !l.isEmpty(); l = sim.linha())
+        if (l.startsWith("stopped, labels received: ")) return l.section(' ', -1).toInt();
+    return -1;
+}
+
+// One label on the network route against the printer simulator in each of its fault modes: only
+// a printer that answers its status as ready (or, with the status off, closes in order after the
+// whole label) confirms the label; the printer's reason otherwise. A printer that answers is
+// never waited out; one that does not, only until the route's deadline.
+TEST(ImpressoraRede, ALabelCountsOnlyWhenThePrinterConfirmsIt) {
+    constexpr int kPrazoMs = 1500;
+    const QString semResposta = labels::kSemRespostaStatus;
+    const QString interrompeu = "interrompeu a conexão";
+    struct Caso {
+        const char* falha;  // "": none
+        bool comStatus;
+        QStringList motivos;  // empty: confirmed; else one of these (the order of close and label is the system's)
+        bool esperaPrazo;  // the printer never answers, so the deadline ends it
+        int etiquetas;     // the printer kept
+    } casos[] = {
+        {"", true, {}, false, 1},
+        {"", false, {}, false, 1},
+        {"refuse", true, {interrompeu, semResposta}, false, 0},
+        {"stall", true, {semResposta}, true, 0},
+        {"reset", true, {interrompeu}, false, 0},
+        {"reset", false, {interrompeu}, false, 0},
+        {"paper-out", true, {semResposta}, true, 0},
+        {"head-open", true, {semResposta}, true, 0},
+        {"pause", true, {"pausada"}, false, 0},
+        {"mute", true, {semResposta}, true, 1},
+        {"mute", false, {}, false, 1},
+        {"deaf", true, {"não aceitou a conexão no prazo"}, true, 0},
+        // Without the query the close is all there is to go by.
+        {"paper-out", false, {}, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.falha) + (c.comStatus ? "" : " status=off"));
+        SimPrinterProcess sim(*c.falha ? QStringList{"--fault", c.falha} : QStringList{});
+        ASSERT_TRUE(sim.running());
+        labels::SaidaRede saida(sim.url() + (c.comStatus ? "" : "?status=off"), kPrazoMs);
+        QElapsedTimer relogio;
+        relogio.start();
+        bool ok = saida.abrir();
+        if (ok) ok = saida.escrever("^XA^FDCaixa^FS^XZ\r\n");
+        ok = saida.fechar() && ok;
+        const qint64 ms = relogio.elapsed();
+        EXPECT_EQ(ok, c.motivos.isEmpty()) << qPrintable(saida.erro());
+        if (!c.motivos.isEmpty()) {
+            EXPECT_TRUE(c.motivos.contains(saida.erro())) << qPrintable(saida.erro());
+        }
+        if (c.esperaPrazo) {
+            EXPECT_GE(ms, kPrazoMs - 50);
+            EXPECT_LT(ms, kPrazoMs + 1000) << "the deadline does not end the label";
+        } else {
+            EXPECT_LT(ms, kPrazoMs / 2) << "an answer was waited out";
+        }
+        EXPECT_EQ(labels::impressoraSemRespostaRecente(sim.url()), c.esperaPrazo);
+        EXPECT_EQ(etiquetasAoParar(sim), c.etiquetas);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "plantdb/PlantDb.h"
+#include "simulators/SimLabelPrinter.h"
 #include "sql/Connection.h"
 #include "sql/Error.h"
 #include "station/RegistroProducao.h"
@@ -67,6 +69,24 @@ protected:
 };
 
 TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutLeavesOnlyItsFailureAndItsPreLabelReadsAgain) {
+    // A network printer that takes the connection but does not print is no printed label either;
+    // a printer that does not answer fails the box within the label timeout, with its reason.
+    Ambiente limite("ESTEIRA_LABEL_TIMEOUT_MS", "2000");
+    simulators::SimLabelPrinter impressora;
+    ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0)) << qPrintable(impressora.error());
+    const QString rede = "tcp://" + impressora.address();
+    simulators::SimLabelPrinter surda;
+    surda.setFaults({simulators::SimLabelPrinter::Fault::Deaf});
+    ASSERT_TRUE(surda.listen(QHostAddress::LocalHost, 0)) << qPrintable(surda.error());
+    std::vector<QString> detalhes;  // of the printer's light, in order
+    janela.estadoDispositivo = [&](station::Dispositivo d, station::EstadoDispositivo, const QString& detalhe) {
+        if (d == station::Dispositivo::Impressora) detalhes.push_back(detalhe);
+    };
+    auto naImpressora = [&](simulators::SimLabelPrinter::Faults falhas) {
+        impressora.setFaults(falhas);
+        janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", rede);
+    };
+    using Falha = simulators::SimLabelPrinter::Fault;
     const auto layoutDoItem = [&](int de, int para) {
         executar(QStringLiteral("update korva_pcp.item_tabela_pcp set id_layout_exp = %2 where id_layout_exp = %1;"
                                 "update korva_mat.material set id_layout_exp = %2 where id_layout_exp = %1")
@@ -80,8 +100,9 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutLeavesOnlyItsFailureAndItsPr
         std::function<void()> quebra;    // what keeps the label from going out
         std::function<void()> conserta;  // and puts it right again
         qint64 preEtiqueta;
+        QStringList motivos;  // the printer's reason the strip shows, one of these; empty: not looked at
     } casos[] = {
-        {"layout that does not exist", [&] { layoutDoItem(1, 999); }, [&] { layoutDoItem(999, 1); }, 100001},
+        {"layout that does not exist", [&] { layoutDoItem(1, 999); }, [&] { layoutDoItem(999, 1); }, 100001, {}},
         {"inactive layout",
          [&] {
              layoutDoItem(1, 2);
@@ -91,10 +112,20 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutLeavesOnlyItsFailureAndItsPr
              executar("update korva_ven.layout_exp set ativo = 1 where id_layout_exp = 2");
              layoutDoItem(2, 1);
          },
-         100002},
+         100002,
+         {}},
         {"printer port that cannot be opened",
          [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", plant.tmp.path("sem/pasta/etiqueta.prn")); },
-         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta); }, 100004},
+         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", porta); }, 100004, {}},
+        {"network printer that closes without reading", [&] { naImpressora({Falha::Refuse}); }, [&] { naImpressora({}); },
+         100005, {"interrompeu a conexão", "não respondeu ao status"}},
+        {"network printer out of paper", [&] { naImpressora({Falha::PaperOut}); }, [&] { naImpressora({}); }, 100006,
+         {"não respondeu ao status"}},
+        {"network printer paused", [&] { naImpressora({Falha::Pause}); }, [&] { naImpressora({}); }, 100007,
+         {"pausada"}},
+        {"network printer that accepts no connection",
+         [&] { janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", "tcp://" + surda.address()); },
+         [&] { naImpressora({}); }, 100008, {"não aceitou a conexão no prazo"}},
     };
     const auto itensConcluidos = [&] { return plant.count("select count(*) from korva_pcp.item_tabela_pcp where situacao = 'C'"); };
     for (const Caso& c : casos) {
@@ -107,8 +138,21 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutLeavesOnlyItsFailureAndItsPr
         c.quebra();
         const int caixas = caixasGravadas();
         const int linhas = linhasDiario();
+        const int impressas = impressora.labels();
+        const auto antes = std::chrono::steady_clock::now();
         turno(l);
         EXPECT_EQ(linhasDiario(), linhas + 1) << "a box without its label leaves more than its failure";
+        EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::milliseconds(2000))
+            << "the box waited longer than its label timeout";
+        rodarFila();
+        if (!c.motivos.isEmpty()) {
+            ASSERT_FALSE(detalhes.empty());
+            const QString& detalhe = detalhes.back();
+            EXPECT_TRUE(std::any_of(c.motivos.begin(), c.motivos.end(),
+                                    [&](const QString& m) { return detalhe.endsWith(" não impressa: " + m); }))
+                << qPrintable(detalhe);
+            EXPECT_EQ(impressora.labels(), impressas) << "the printer printed the failed box";
+        }
         EXPECT_EQ(ultimaLinha().mensagem, station::kErro9992.texto());
         EXPECT_TRUE(ultimaLinha().loteEntrada.isNull()) << "the failure names a box record that does not exist";
         EXPECT_EQ(fonte->respostas.back(), "400: " + station::kErro9992.texto());
@@ -123,7 +167,31 @@ TEST_F(CaixaSobFalhasTest, ABoxWhoseLabelDidNotGoOutLeavesOnlyItsFailureAndItsPr
         EXPECT_EQ(fonte->respostas.back(), "200: Transação OK");
         EXPECT_EQ(caixasGravadas(), caixas + 1);
         EXPECT_EQ(itensConcluidos(), 1) << "the labelled box did not complete its item";
+        if (!c.motivos.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return impressora.labels() == impressas + 1; }, 3000))
+                << "the good box's label is not on the printer";
+            rodarFila();
+            EXPECT_EQ(detalhes.back(), "") << "the light does not say the printer is fine again";
+        }
     }
+}
+
+// A printer that cannot answer its status (status off) confirms the label by its orderly close
+// alone, and its light says it is not asked.
+TEST_F(CaixaSobFalhasTest, APrinterWithoutStatusQueryIsConfirmedByItsCloseAndTheStripSaysSo) {
+    simulators::SimLabelPrinter impressora;
+    impressora.setFaults({simulators::SimLabelPrinter::Fault::Mute});
+    ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0)) << qPrintable(impressora.error());
+    janela.parametrosProducao.definir("PORTA_IMPRESSORA_1", "tcp://" + impressora.address() + "?status=off");
+    QString detalhe = "nada";
+    janela.estadoDispositivo = [&](station::Dispositivo d, station::EstadoDispositivo e, const QString& texto) {
+        if (d == station::Dispositivo::Impressora) detalhe = (e == station::EstadoDispositivo::Conectado ? "ok: " : "") + texto;
+    };
+    turno(leitura(10101, 100001, 1, "21000g"));
+    EXPECT_EQ(ultimaLinha().mensagem, "Gerado Lote Entrada");
+    rodarFila();
+    EXPECT_EQ(detalhe, "ok: sem consulta de status");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return impressora.labels() == 1; }, 3000));
 }
 
 TEST_F(CaixaSobFalhasTest, ARecordInterruptedHalfWayKeepsNothingAndThePreLabelReadsAgain) {

@@ -51,5 +51,22 @@ TEST(FaixaDispositivos, ALightShowsItsStateAndKeepsItsLastError) {
     EXPECT_EQ(faixa.luz(Dispositivo::Controlador)->rotulo->toolTip(), "Sem erros");
 }
 
+// What the operator should know of a device that works shows beside its state, and goes with it;
+// it is no error.
+TEST(FaixaDispositivos, AConnectedDeviceShowsItsNoteBesideItsState) {
+    FaixaDispositivos faixa;
+    faixa.iniciar(DispositivosDaLinha("Aplipack"));
+    const QLabel* impressora = faixa.luz(Dispositivo::Impressora)->rotulo;
+    faixa.informar(Dispositivo::Impressora, EstadoDispositivo::Conectado, "sem consulta de status");
+    EXPECT_TRUE(impressora->text().contains("Impressora: conectado (sem consulta de status)"))
+        << qPrintable(impressora->text());
+    EXPECT_EQ(impressora->toolTip(), "Sem erros");
+    faixa.informar(Dispositivo::Impressora, EstadoDispositivo::Falhou, "Etiqueta da caixa 7 não impressa: pausada");
+    EXPECT_FALSE(impressora->text().contains("sem consulta")) << qPrintable(impressora->text());
+    EXPECT_EQ(impressora->toolTip(), "Último erro: Etiqueta da caixa 7 não impressa: pausada");
+    faixa.informar(Dispositivo::Impressora, EstadoDispositivo::Conectado);
+    EXPECT_FALSE(impressora->text().contains("(")) << qPrintable(impressora->text());
+}
+
 }  // namespace
 }  // namespace station

@@ -23,6 +23,9 @@
 #include "station/TThreadLeitura.h"
 #include "support/FakeSteps.h"
 #include "support/PlantFixture.h"
+#include "labels/EstadoImpressora.h"
+#include "labels/SaidaRede.h"
+#include "simulators/SimLabelPrinter.h"
 #include "simulators/SimPlc.h"
 #include "support/WorkerLoop.h"
 
@@ -470,6 +473,33 @@ TEST_F(JanelaTest, ErrorLabelJobGetsTheRecordTheStationFillsAndLanguage14ForNone
     EXPECT_EQ(passos->recorded().count("primario"), 4);
     janela->btnInicioClick();
     esperarFimDaThread();
+}
+
+// A failed box whose own label has just waited out a network printer that does not answer gets
+// no error label on that printer: it would only hold the line as long again.
+TEST_F(JanelaTest, NoErrorLabelOnANetworkPrinterJustFoundWithoutAnswer) {
+    simulators::SimLabelPrinter impressora;
+    impressora.setFaults({simulators::SimLabelPrinter::Fault::Stall});
+    ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, 0)) << qPrintable(impressora.error());
+    const QString rede = "tcp://" + impressora.address();
+    exec("update korva_pcp.parametro_balanca set porta_impressora_1 = :p where estacao = 'ESTEIRA-DEMO'", {{"p", rede}});
+    auto passos = std::make_shared<FakeSteps>();
+    abrir(1);
+    janela->passosEtiqueta = passos;
+    bool ok = false;
+    runOnWorker([&] { ok = janela->ImpressaoErro(1, "80", 0); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(passos->recorded().count("primario"), 1);
+
+    // The box's label found it without answer.
+    labels::SaidaRede saida(rede, 300);
+    ASSERT_TRUE(saida.abrir());
+    ASSERT_TRUE(saida.escrever("^XA^XZ"));
+    ASSERT_FALSE(saida.fechar());
+    ASSERT_EQ(saida.erro(), labels::kSemRespostaStatus);
+    runOnWorker([&] { ok = janela->ImpressaoErro(1, "81", 0); }, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(passos->recorded().count("primario"), 1) << "the error label went to the printer without answer";
 }
 
 // A reader thread in a box when asked to stop: it finishes the box, which needs the main
