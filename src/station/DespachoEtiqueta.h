@@ -39,9 +39,8 @@ double LayoutEtiquetaErro(const ExecucaoLeitura& e, const Caixa& c);
 // x rounded half away from zero to three places, on the decimal digits.
 double Arredondar3(double x);
 
-// How long a box waits for its label job: 60 s (above the network printer's own connect and write
-// timeouts), or $ESTEIRA_LABEL_TIMEOUT_MS when set.
-inline constexpr int kLimiteEsperaEtiquetaMs = 60000;
+// How long a box waits for its label job: labels::LimiteEtiquetaMs (60 s, or
+// $ESTEIRA_LABEL_TIMEOUT_MS); a network printer's own deadline ends within it.
 int LimiteEsperaEtiquetaMs();
 
 // The label job record of the box numbered `numero` (qtd labels), its labels filled with the box
