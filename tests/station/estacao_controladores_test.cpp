@@ -110,6 +110,38 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     EXPECT_FALSE(erroThread);
 }
 
+// The Aplipack controller's fields go through the same rules: a damaged piece count or weight, or
+// a message too long to be a reading, fails its own box; the next box is recorded.
+TEST_F(EstacaoAplipackTest, ADamagedFieldOrAnOverlongMessageFailsOnlyItsBox) {
+    iniciar();
+    ASSERT_TRUE(conectada());
+    const QString longa = caixaAplipack("0101513", "21.50") + QString(300, '0');
+    const struct {
+        const char* campo;
+        QString mensagem;
+        station::ErroCaixa erro;
+    } casos[] = {
+        {"pieces x1", caixaAplipack("0101511", "21.50").replace(16, 3, "0x1"), station::kErro0010},
+        {"pieces 1.", caixaAplipack("0101511", "21.50").replace(16, 3, "01."), station::kErro0010},
+        {"weight with a sign", caixaAplipack("0101511", "+1.50"), station::kErro0002},
+        {"weight with an exponent", caixaAplipack("0101511", "2.1e1"), station::kErro0002},
+        {"a message too long", longa, station::kErro0019.com(station::Leitura::cortada(longa))},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        const int linhas = linhasDiario();
+        controlador.enviar(caso.mensagem);
+        ASSERT_TRUE(esperarLinhas(linhas + 1));
+        EXPECT_EQ(mensagens().last(), caso.erro.texto());
+        EXPECT_FALSE(terminado()) << "the station stopped";
+    }
+    const int linhas = linhasDiario();
+    controlador.enviar(caixaAplipack("0101511", "21.50"));
+    ASSERT_TRUE(esperarLinhas(linhas + 1));
+    EXPECT_EQ(mensagens().last(), "Gerado Lote Entrada");
+    EXPECT_FALSE(erroThread);
+}
+
 class EstacaoTorfresmaTest : public EstacaoControladorTest {
 protected:
     int linhaSelecionada() const override { return 3; }
