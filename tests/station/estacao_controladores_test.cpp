@@ -370,6 +370,8 @@ TEST_F(TorfresmaSimuladoTest, AMalformedOrBrokenReadingFailsOnlyItsBox) {
         {"split", static_cast<int>(SimTorfresma::Fault::Split), "Gerado Lote Entrada", nullptr},
         {"garbage", static_cast<int>(SimTorfresma::Fault::Garbage), station::kErro0001.texto(), "Leitura inválida: "},
         {"drop", static_cast<int>(SimTorfresma::Fault::DropMidBox), QString(), "Mensagem incompleta descartada: "},
+        // The first damaged reading carries pieces "0%".
+        {"damaged-field", static_cast<int>(SimTorfresma::Fault::DamagedField), station::kErro0010.texto(), nullptr},
     };
     int caixa = 10;
     for (const CasoFalha& caso : casos) {
@@ -395,9 +397,11 @@ TEST_F(TorfresmaSimuladoTest, AMalformedOrBrokenReadingFailsOnlyItsBox) {
             ASSERT_TRUE(esperar([&] { return c.respostas.size() == 2; })) << "no answer";
             EXPECT_EQ(c.respostas.last(), resposta);
             const QString enviada =
-                platform::fromAnsi(caso.falha == static_cast<int>(SimTorfresma::Fault::Garbage)
-                                       ? simulators::SimControllerWire::garbled(platform::toAnsi(leitura))
-                                       : platform::toAnsi(leitura));
+                caso.falha == static_cast<int>(SimTorfresma::Fault::DamagedField)
+                    ? SimTorfresma::danificada(leitura, 0)
+                    : platform::fromAnsi(caso.falha == static_cast<int>(SimTorfresma::Fault::Garbage)
+                                             ? simulators::SimControllerWire::garbled(platform::toAnsi(leitura))
+                                             : platform::toAnsi(leitura));
             EXPECT_EQ(ultimaLeitura(), enviada);
             if (caso.noLog) {
                 EXPECT_GT(linhasNoLog(caso.noLog), 0);
@@ -466,6 +470,8 @@ TEST_F(EstacaoAplipackTest, AMalformedOrBrokenMessageFailsOnlyItsBox) {
         {"garbage", static_cast<int>(SimAplipack::Fault::Garbage), station::kErro0002.texto(), "Peso inválido"},
         // Half a message, then the controller cuts the connection: the half goes with it.
         {"drop", static_cast<int>(SimAplipack::Fault::DropMidBox), QString(), "Mensagem incompleta descartada: "},
+        // The first damaged message carries pieces "0%".
+        {"damaged-field", static_cast<int>(SimAplipack::Fault::DamagedField), station::kErro0010.texto(), nullptr},
     };
     controlador.setSplitPauseMs(2 * station::EntradaControlador::kSilencioMs);
     int caixa = 0;
