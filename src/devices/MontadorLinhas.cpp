@@ -1,41 +1,33 @@
 #include "devices/MontadorLinhas.h"
 
+#include <utility>
+
 namespace devices {
 
-QStringList MontadorLinhas::receber(const QString& texto) {
-    QStringList linhas;
+void MontadorLinhas::acrescentar(QStringView trecho) {
+    tamanho_ += trecho.size();
+    const qsizetype cabe = qMax<qsizetype>(0, limite_ - pendente_.size());
+    if (trecho.size() > cabe) descartados_ += trecho.size() - cabe;
+    pendente_ += trecho.left(cabe);
+}
+
+QList<MontadorLinhas::Mensagem> MontadorLinhas::receber(const QString& texto) {
+    QList<Mensagem> linhas;
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        if (descartando_) {
-            descartados_ += i - inicio;
-            descartando_ = false;
-        } else {
-            pendente_ += QStringView(texto).mid(inicio, i - inicio);
-            if (!pendente_.isEmpty()) linhas << pendente_;
-        }
-        pendente_.clear();
+        acrescentar(QStringView(texto).mid(inicio, i - inicio));
+        if (tamanho_ > 0) linhas << esvaziar();
         inicio = i + 1;
     }
-    const qsizetype resto = texto.size() - inicio;
-    if (descartando_) {
-        descartados_ += resto;
-    } else if (pendente_.size() + resto > limite_) {
-        descartados_ += pendente_.size() + resto;
-        pendente_.clear();
-        descartando_ = true;
-    } else {
-        pendente_ += QStringView(texto).mid(inicio);
-    }
+    acrescentar(QStringView(texto).mid(inicio));
     return linhas;
 }
 
-QString MontadorLinhas::esvaziar() {
-    descartando_ = false;
-    QString mensagem;
-    mensagem.swap(pendente_);
-    return mensagem;
+MontadorLinhas::Mensagem MontadorLinhas::esvaziar() {
+    Mensagem m{std::exchange(pendente_, QString()), std::exchange(tamanho_, 0)};
+    return m;
 }
 
 }  // namespace devices

@@ -50,25 +50,38 @@ void TComDataPacket::resetBuffer() {
     buffer_.clear();
     inPacket_ = false;
     skipping_ = false;
+    skippedHead_.clear();
+    skippedLength_ = 0;
 }
 
 void TComDataPacket::addData(const QByteArray& data) {
     buffer_.append(data);
-    const QList<QByteArray> packets = split();
+    const QList<Cut> cuts = split();
     // A handler may relink or delete the splitter; the packets already cut are still delivered.
     const QPointer<TComDataPacket> alive(this);
-    for (const QByteArray& p : packets) {
+    for (const Cut& c : cuts) {
         if (!alive) return;
-        emit packet(platform::fromAnsi(p));
+        if (c.length < 0)
+            emit packet(platform::fromAnsi(c.body));
+        else if (c.ended)
+            emit oversizedPacket(platform::fromAnsi(c.body), c.length);
+        else
+            emit discarded(platform::fromAnsi(c.body), c.length);
     }
 }
 
-QList<QByteArray> TComDataPacket::split() {
-    QList<QByteArray> out;
+QList<TComDataPacket::Cut> TComDataPacket::split() {
+    QList<Cut> out;
     const QByteArray& start = startBytes_;
     const QByteArray& stop = stopBytes_;
+    const auto raise = [&](QByteArray body) {
+        if (body.size() > maxBufferSize_)
+            out.append({body.left(maxBufferSize_), body.size(), true});
+        else
+            out.append({includeStrings_ ? start + body + stop : body, -1, true});
+    };
     if (start.isEmpty() && stop.isEmpty()) {
-        if (!buffer_.isEmpty()) out.append(std::exchange(buffer_, {}));
+        if (!buffer_.isEmpty()) raise(std::exchange(buffer_, {}));
         return out;
     }
     const QByteArray& end = stop.isEmpty() ? start : stop;
@@ -76,11 +89,15 @@ QList<QByteArray> TComDataPacket::split() {
         if (skipping_) {
             const qsizetype j = buffer_.indexOf(stop);
             if (j < 0) {
+                const qsizetype before = buffer_.size();
                 keepTail(buffer_, stop.size() - 1);
+                skippedLength_ += before - buffer_.size();
                 return out;
             }
+            skippedLength_ += j;
             buffer_.remove(0, j + stop.size());
             skipping_ = false;
+            out.append({std::exchange(skippedHead_, {}), std::exchange(skippedLength_, 0), true});
         }
         if (!inPacket_) {
             if (!start.isEmpty()) {
@@ -96,12 +113,17 @@ QList<QByteArray> TComDataPacket::split() {
         const qsizetype j = buffer_.indexOf(end);
         if (j < 0) {
             if (buffer_.size() <= maxBufferSize_) return out;
-            // Too long to be a packet: drop it and look for the next start (or, without a start
-            // string, for the end of this one).
+            // Too long to be a packet: without a start string its end is the stop string, up to
+            // which it is skipped; with one, the next start string begins the next packet.
             inPacket_ = false;
             if (start.isEmpty()) {
                 skipping_ = true;
+                skippedHead_ = buffer_.left(maxBufferSize_);
+                const qsizetype before = buffer_.size();
                 keepTail(buffer_, stop.size() - 1);
+                skippedLength_ = before - buffer_.size();
+            } else {
+                out.append({buffer_.left(maxBufferSize_), buffer_.size(), false});
             }
             continue;
         }
@@ -110,7 +132,7 @@ QList<QByteArray> TComDataPacket::split() {
         buffer_.remove(0, stop.isEmpty() ? j : j + stop.size());
         inPacket_ = false;
         if (body.isEmpty()) continue;
-        out.append(includeStrings_ ? start + body + stop : body);
+        raise(std::move(body));
     }
 }
 

@@ -16,6 +16,8 @@ constexpr SimFaultName<SimAplipack::Fault> kFaultNames[] = {
     {SimAplipack::Fault::Split, "split", "each message in two TCP segments with a pause between them"},
     {SimAplipack::Fault::Garbage, "garbage", "letters and binary bytes in the numeric fields"},
     {SimAplipack::Fault::Silent, "silent", "takes the station's connection and never sends"},
+    {SimAplipack::Fault::DamagedField, "damaged-field",
+     "one field of each message spoiled, in turn: pieces 0%, x1, 1., +1, a weight with a sign"},
 };
 
 }  // namespace
@@ -64,8 +66,18 @@ void SimAplipack::aceitar() {
     }
 }
 
+QString SimAplipack::danificada(const QString& mensagem, int n) {
+    if (mensagem.size() < 25) return mensagem;
+    static const char* const pecas[] = {"0%", "x1", "1.", "+1"};
+    const int i = n % 5;
+    if (i == 4) return QString(mensagem).replace(20, 1, QLatin1Char('+'));
+    return QString(mensagem).replace(17, 2, QLatin1String(pecas[i]));
+}
+
 void SimAplipack::enviar(const QString& mensagem) {
-    const QByteArray dados = platform::toAnsi(mensagem + "\r\n");
+    const QString texto = faults_.has(Fault::DamagedField) ? danificada(mensagem, danificadas_++) : mensagem;
+    if (texto != mensagem) emit evento("damaged field: " + texto);
+    const QByteArray dados = platform::toAnsi(texto + "\r\n");
     SimWireFaults wire;
     wire.dropMidBox = faults_.has(Fault::DropMidBox);
     wire.split = faults_.has(Fault::Split);

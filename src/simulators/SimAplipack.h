@@ -28,9 +28,14 @@ public:
         Split,       // each message in two TCP segments with a pause between them
         Garbage,     // letters and binary bytes in the numeric fields
         Silent,      // takes the station's connection and never sends
+        DamagedField,  // one field of each message spoiled, in turn (danificada)
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();
+
+    // The n-th message sent with DamagedField (from 0): pieces "0%", "x1", "1.", "+1" in its
+    // marks, then a weight with a sign, in turn. A text too short to be a message goes as it is.
+    static QString danificada(const QString& mensagem, int n);
 
     explicit SimAplipack(QObject* parent = nullptr);
     ~SimAplipack() override;
@@ -63,6 +68,7 @@ private:
     QHash<QTcpSocket*, SimControllerWire*> fios_;  // each station's, its socket's child
     Faults faults_;
     int splitPauseMs_ = 120;
+    int danificadas_ = 0;  // messages sent with DamagedField
 };
 
 }  // namespace simulators

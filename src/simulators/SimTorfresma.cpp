@@ -18,6 +18,8 @@ constexpr SimFaultName<SimTorfresma::Fault> kFaultNames[] = {
     {SimTorfresma::Fault::Garbage, "garbage", "letters and binary bytes in the numeric fields"},
     {SimTorfresma::Fault::Silent, "silent", "connects and never sends"},
     {SimTorfresma::Fault::ConnectTwice, "twice", "a second connection that stays idle while the first sends"},
+    {SimTorfresma::Fault::DamagedField, "damaged-field",
+     "one field of each reading spoiled, in turn: pieces 0%, x1, 1., +1, the weight without its g"},
 };
 
 }  // namespace
@@ -100,9 +102,19 @@ void SimTorfresma::entregar() {
     emit resposta(texto);
 }
 
+QString SimTorfresma::danificada(const QString& leitura, int n) {
+    if (leitura.size() < 26) return leitura;
+    static const char* const pecas[] = {"0%", "x1", "1.", "+1"};
+    const int i = n % 5;
+    if (i == 4) return leitura.endsWith(QLatin1Char('g')) ? leitura.chopped(1) : leitura;
+    return QString(leitura).replace(22, 2, QLatin1String(pecas[i]));
+}
+
 void SimTorfresma::enviar(const QString& leitura) {
     if (!conectado()) return;
-    const QByteArray dados = platform::toAnsi(leitura + "\r\n");
+    const QString texto = faults_.has(Fault::DamagedField) ? danificada(leitura, danificadas_++) : leitura;
+    if (texto != leitura) emit evento("damaged field: " + texto);
+    const QByteArray dados = platform::toAnsi(texto + "\r\n");
     // Without faults the reading goes out in one write.
     SimWireFaults wire;
     wire.dropMidBox = faults_.has(Fault::DropMidBox);

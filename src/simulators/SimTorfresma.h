@@ -25,6 +25,7 @@ public:
         Garbage,       // letters and binary bytes in the numeric fields
         Silent,        // connects and never sends
         ConnectTwice,  // a second connection from the same controller, idle while the first sends
+        DamagedField,  // one field of each reading spoiled, in turn (danificada)
     };
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();
@@ -48,6 +49,9 @@ public:
 
     // Product (9 digits), pre-label id (10), "R", "1", "0", pieces (2), "%", grams, "g".
     static QString leitura(qint64 produto, qint64 preEtiqueta, int pecas, double kg);
+    // The n-th reading sent with DamagedField (from 0): pieces "0%", "x1", "1.", "+1", then the
+    // weight without its "g", in turn. A text too short to be a reading goes as it is.
+    static QString danificada(const QString& leitura, int n);
 
 signals:
     void conectou();
@@ -74,6 +78,7 @@ private:
     bool estavaConectado_ = false;
     Faults faults_;
     int splitPauseMs_ = 120;
+    int danificadas_ = 0;  // readings sent with DamagedField
 };
 
 }  // namespace simulators

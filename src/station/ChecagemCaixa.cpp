@@ -5,6 +5,7 @@
 
 #include "labels/PecasRastreaveis.h"
 #include "devices/TextoParaNumero.h"
+#include "station/LeituraNumero.h"
 #include "station/RegistroConsulta.h"
 
 namespace station {
@@ -21,22 +22,19 @@ ErroCaixa ChecarLinha(ExecucaoLeitura& e, int linha, int& imprimeEtiquetaErro) {
 
 void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
     const Leitura& l = c.leitura;
-    // A field that is no number is an unreadable pre-label like an empty one: the box fails, the
-    // line goes on.
-    const std::optional<double> produto = devices::TextoParaReal(l.produto);
-    c.FCodigoProduto = produto ? sql::numberToText(*produto) : QString();
+    // A field that is not what its rule asks for is an unreadable pre-label, weight or piece
+    // count: the box fails with that field's error, the line goes on.
+    c.FCodigoProduto = Leitura::produtoLegivel(l.produto) ? sql::numberToText(lerNumero(l.produto)) : QString();
     if (c.FCodigoProduto.isEmpty() || c.FCodigoProduto == QLatin1String("0")) {
         c.vERRO = kErro0001;
         return;
     }
     c.FNumeroCaixa = l.preEtiqueta;
-    // Blank reads as 0, a pre-label that does not exist.
-    const std::optional<double> preEtiqueta =
-        c.FNumeroCaixa.trimmed().isEmpty() ? std::optional<double>(0) : devices::TextoParaReal(c.FNumeroCaixa);
-    if (c.FNumeroCaixa.isEmpty() || !preEtiqueta || c.FNumeroCaixa == QLatin1String("0000000000")) {
+    if (!Leitura::preEtiquetaLegivel(c.FNumeroCaixa) || c.FNumeroCaixa == QLatin1String("0000000000")) {
         c.vERRO = kErro0001;
         return;
     }
+    const double preEtiqueta = lerNumero(c.FNumeroCaixa);
 
     sql::Query& aux = e.Q_Aux;
     aux.close();
@@ -50,7 +48,7 @@ void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
 
     aux.close();
     aux.setSql(textoSql(QStringLiteral("pre_etiqueta_linha")));
-    aux.setParam("id_pre_etiqueta", *preEtiqueta);
+    aux.setParam("id_pre_etiqueta", preEtiqueta);
     aux.open();
     if (aux.eof()) {
         c.vERRO = kErro0004;
@@ -74,20 +72,22 @@ void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas) {
     c.FTemperatura = l.temperatura;
     c.FTipoLinha = l.tipoLinha;
     c.FPeso = l.gramas;
-    const std::optional<double> gramas = devices::TextoParaReal(c.FPeso);
+    const std::optional<double> gramas = l.pesoGramas();
     c.Peso_Gravar = gramas ? *gramas / 1000.0 : 0;
     if (c.Peso_Gravar <= 0) {
         c.vERRO = kErro0002;
         return;
     }
 
+    // A blank count is no pieces, unless the line's source always sends them.
     c.FPecas = l.pecas;
-    if (exigePecas && (c.FPecas.isEmpty() || c.FPecas == QLatin1String("00"))) c.vERRO = kErro0010;
+    const std::optional<int> pecas = l.quantidadePecas();
+    if (!pecas || (exigePecas && (l.pecasEmBranco() || *pecas == 0))) c.vERRO = kErro0010;
 }
 
 void ChecarCaixa(ExecucaoLeitura& e, Caixa& c) {
     if (!c.vERRO.vazio()) return;
-    const double pecas = sql::Value(c.FPecas.trimmed()).toDouble();
+    const double pecas = Leitura::numeroPecas(c.FPecas);
     if (pecas < c.peca_minima) {
         c.vERRO = kErro0011;
         return;

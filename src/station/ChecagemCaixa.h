@@ -17,14 +17,15 @@ namespace station {
 ErroCaixa ChecarLinha(ExecucaoLeitura& e, int linha, int& imprimeEtiquetaErro);
 
 // The reading's checks; fills the box's reading fields, line, company and inspection number
-// and its gross weight (c.Peso_Gravar, kg). exigePecas: a reading without a piece count fails
-// (the PLC always sends one). Database errors propagate (the cycle's general error).
+// and its gross weight (c.Peso_Gravar, kg). A damaged field fails the box with its own error
+// (product and pre-label ERROR_0001, weight ERROR_0002, pieces ERROR_0010), so nothing after it
+// converts a field that is no number. exigePecas: a reading without a piece count fails (the PLC
+// always sends one). Database errors propagate (the cycle's general error).
 void ChecarLeitura(ExecucaoLeitura& e, Caixa& c, bool exigePecas);
 
 // Pieces, net weight (or standard weight) and the pieces the raw material still allows; turns
 // c.Peso_Gravar into the net weight to record, or sets c.vERRO. Runs after
-// CarregarDetalhesProduto left c.vERRO empty. A piece count that is no number throws (the
-// cycle's general error).
+// CarregarDetalhesProduto left c.vERRO empty; the piece count is the one ChecarLeitura let through.
 void ChecarCaixa(ExecucaoLeitura& e, Caixa& c);
 
 // Closes the box's order item (situacao 'C') once its produced quantity reaches the plan: kg of

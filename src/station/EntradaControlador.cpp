@@ -13,16 +13,33 @@ EntradaControlador::EntradaControlador(std::uint64_t conexao, std::shared_ptr<Fi
     silencio_.setSingleShot(true);
     silencio_.setInterval(kSilencioMs);
     connect(&silencio_, &QTimer::timeout, this, [this] {
-        const QString resto = montador_.esvaziar();
-        if (!resto.isEmpty()) retidas_.push_back(resto);
+        const devices::MontadorLinhas::Mensagem resto = montador_.esvaziar();
+        if (!resto.vazia()) reter(resto);
         entregar();
     });
+}
+
+// A message too long to be a reading still goes on, cut, so that its box fails where the
+// operator sees it.
+void EntradaControlador::reter(const devices::MontadorLinhas::Mensagem& m) {
+    avisada_ = false;
+    if (m.longaDemais() && log_)
+        log_(QStringLiteral("Mensagem longa demais do controlador (%1 caracteres): ").arg(m.tamanho) +
+             m.texto.left(kTrechoNoLog));
+    retidas_.push_back(m.texto);
 }
 
 void EntradaControlador::receber(const QString& texto) {
     if (encerrada_ || texto.isEmpty()) return;
     if (texto.contains(QLatin1Char('\r')) || texto.contains(QLatin1Char('\n'))) fimDeLinhaVisto_ = true;
-    for (const QString& mensagem : montador_.receber(texto)) retidas_.push_back(mensagem);
+    for (const devices::MontadorLinhas::Mensagem& m : montador_.receber(texto)) reter(m);
+    // A flood without an end is never a message: it is said once, not kept.
+    if (montador_.excedendo() && !avisada_) {
+        avisada_ = true;
+        if (log_)
+            log_(QStringLiteral("Mensagem do controlador com mais de %1 caracteres sem fim: o excedente é descartado")
+                     .arg(montador_.limite()));
+    }
     // A peer that ends its lines may pause inside one: only its line end ends it.
     if (fimDeLinhaVisto_)
         silencio_.stop();
@@ -38,8 +55,12 @@ void EntradaControlador::encerrar(const QString& restante) {
     receber(restante);
     encerrada_ = true;
     silencio_.stop();
-    const QString fragmento = montador_.esvaziar();
-    if (!fragmento.isEmpty() && log_) log_(QStringLiteral("Mensagem incompleta descartada: ") + fragmento);
+    const devices::MontadorLinhas::Mensagem fragmento = montador_.esvaziar();
+    if (!fragmento.vazia() && log_) {
+        QString linha = QStringLiteral("Mensagem incompleta descartada: ") + fragmento.texto.left(kTrechoNoLog);
+        if (fragmento.tamanho > kTrechoNoLog) linha += QStringLiteral(" (%1 caracteres)").arg(fragmento.tamanho);
+        log_(linha);
+    }
     entregar();
 }
 

@@ -3,7 +3,8 @@
 // handed to the reader thread's queue with the connection's number. Lives on the window's thread,
 // one per connection: a fragment left when the connection ends is dropped with it (and logged),
 // never glued to the next connection's text. A line end ends a message; only a peer that has
-// never sent one has its message taken when it goes quiet. When the queue is full the messages
+// never sent one has its message taken when it goes quiet. A message too long to be a reading
+// goes on cut (its box fails) and is logged; a flood that never ends is logged once. When the queue is full the messages
 // wait here and the socket is not read (pausar), so the controller is held back, not dropped.
 #include <QObject>
 #include <QStringList>
@@ -41,8 +42,11 @@ public:
 
     // Quiet time after which text without a line end is one message (peers without line ends).
     static constexpr int kSilencioMs = 500;
+    // How much of a long message a log line shows.
+    static constexpr qsizetype kTrechoNoLog = 200;
 
 private:
+    void reter(const devices::MontadorLinhas::Mensagem& m);
     void entregar();
 
     const std::uint64_t conexao_;
@@ -53,6 +57,7 @@ private:
     std::deque<QString> retidas_;
     QTimer silencio_;
     bool fimDeLinhaVisto_ = false;
+    bool avisada_ = false;  // the message in progress was logged as outgrowing the limit
     bool pausada_ = false;
     bool encerrada_ = false;
 };

@@ -1,6 +1,7 @@
 #include "station/FonteAplipack.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -21,11 +22,14 @@ QString CompletarZeros(const QString& texto, int largura) {
     return texto.size() >= largura ? texto : QString(largura - texto.size(), QLatin1Char('0')) + texto;
 }
 
-// The controller writes kilograms with "." whatever the station's number format; nothing when
-// the field is no number.
+// The controller writes kilograms as digits with "." whatever the station's number format;
+// nothing when the field is anything else (a sign, an exponent, a stray character).
 std::optional<double> quilos(const QString& campo) {
+    const QString t = campo.trimmed();
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    if (!decimal.match(t).hasMatch()) return std::nullopt;
     bool ok = false;
-    const double kg = QLocale::c().toDouble(campo.trimmed(), &ok);
+    const double kg = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(kg)) return std::nullopt;
     return kg;
 }
@@ -116,9 +120,10 @@ Leitura FonteAplipack::GetValue(ExecucaoLeitura& t, std::stop_token parar, const
         if (fila_->houveRecusa()) retomarEntradas(t);
         m = recebida->texto.trimmed();
     }
-    t.janela.log(QStringLiteral("Retorno PLC: ") + m);
+    t.janela.log(QStringLiteral("Retorno PLC: ") + Leitura::cortada(m));
     // A message taken is a box: it is handled even when a stop came meanwhile.
     vControleValor = m;
+    if (m.size() > Leitura::kTamanhoMaximo) return Leitura::longaDemais(m);
     if (m.contains(QLatin1String("NO LEIDO"))) return Leitura::falha(kErro0023);
 
     const QString codigo = m.mid(2, 7);

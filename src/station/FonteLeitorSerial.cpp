@@ -24,6 +24,8 @@ const QString kLeituraAnteriorDescartada = QStringLiteral("Leitura de antes do i
 const QString kFilaLeitorCheia = QStringLiteral("Fila do leitor cheia: a leitura mais antiga foi descartada");
 const QString kLeituraRepetida = QStringLiteral("Leitura repetida descartada: ");
 const QString kLeituraNaParada = QStringLiteral("Leitura não processada, processo parado: ");
+const QString kLeituraLongaDemais = QStringLiteral("Leitura longa demais do leitor (%1 caracteres): ");
+const QString kLeituraSemFimDescartada = QStringLiteral("Leitura do leitor sem fim descartada (%1 caracteres): ");
 const QString kPesagemInterrompida = QStringLiteral("Pesagem interrompida pela parada, caixa não gravada: ");
 
 QString caracter(int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); }
@@ -46,6 +48,17 @@ std::unique_ptr<FonteLeitorSerial> FonteLeitorSerial::configurar(ExecucaoLeitura
     QObject::connect(f->DataPacketLeitor_, &devices::TComDataPacket::packet, dono,
                      [correio, log = t.janela.Monitoragem](const QString& texto) {
                          if (!correio->vRetornoComPortLeitor.push(texto.trimmed()) && log) log(kFilaLeitorCheia);
+                     });
+    // A code too long for the splitter is still a box read wrong (its start is enough to fail
+    // it); one dropped without an end is said in the log.
+    QObject::connect(f->DataPacketLeitor_, &devices::TComDataPacket::oversizedPacket, dono,
+                     [correio, log = t.janela.Monitoragem](const QString& inicio, qint64 tamanho) {
+                         if (log) log(kLeituraLongaDemais.arg(tamanho) + Leitura::cortada(inicio));
+                         if (!correio->vRetornoComPortLeitor.push(inicio.trimmed()) && log) log(kFilaLeitorCheia);
+                     });
+    QObject::connect(f->DataPacketLeitor_, &devices::TComDataPacket::discarded, dono,
+                     [log = t.janela.Monitoragem](const QString& inicio, qint64 tamanho) {
+                         if (log) log(kLeituraSemFimDescartada.arg(tamanho) + Leitura::cortada(inicio));
                      });
 
     const int empresa = static_cast<int>(t.janela.linha.real("CODIGO_EMPRESA"));
@@ -167,12 +180,12 @@ Leitura FonteLeitorSerial::GetValue(ExecucaoLeitura& t, std::stop_token parar,
     if (!lido) return {};
     const QString codigo = *lido;
     informar(t, Dispositivo::Leitor, EstadoDispositivo::Conectado);
-    if (codigo.size() != 25) return Leitura::falha(kErro0019.com(codigo), kLeituraZerada);
+    if (codigo.size() != 25) return Leitura::falha(kErro0019.com(Leitura::cortada(codigo)), kLeituraZerada);
 
     // The weighing window is the pre-label's line's: the pre-label and the line are looked up
     // before the scale is read.
     const QString id = codigo.mid(9, 10);
-    if (id.isEmpty() || id == QLatin1String("0000000000") || !soDigitos(id)) return Leitura::falha(kErro0001, codigo);
+    if (!Leitura::preEtiquetaLegivel(id) || id == QLatin1String("0000000000")) return Leitura::falha(kErro0001, codigo);
     t.Q_Aux.close();
     t.Q_Aux.setSql(textoSql(QStringLiteral("pre_etiqueta_leitura")));
     t.Q_Aux.setParam("id_pre_etiqueta", lerNumero(id));

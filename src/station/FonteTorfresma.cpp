@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 #include "devices/Portas.h"
 #include "platform/AnsiCodec.h"
@@ -125,18 +126,29 @@ Leitura FonteTorfresma::GetValue(ExecucaoLeitura& t, std::stop_token parar, cons
                 break;
             }
         }
+        // The controller sends a reading again when it lost its answer: the box is not taken
+        // twice, and the controller hears its outcome again.
+        if (erro.vazio() && !m.isEmpty() && m == respondida_) {
+            t.janela.log(QStringLiteral("Leitura repetida, resposta reenviada: ") + resposta_);
+            enviar(t, resposta_, conexaoAtual_);
+            m.clear();
+        }
     }
     const QString leitura = m == t.FStringAnterior ? QString() : m;
     vControleValor = m;
+    // What responder answers: a reading (a fault of the controller is no reading to answer again).
+    lida_ = erro.vazio() ? leitura : QString();
+    respondida_.clear();
     t.janela.log(QStringLiteral("FStringAnterior   = ") + t.FStringAnterior);
-    t.janela.log(QStringLiteral("String Lida Atual = ") + m);
-    if (erro.vazio() && !leitura.isEmpty() && !Leitura::camposNumericos(leitura)) {
-        // Letters or stray bytes where the product or the pre-label go: this box fails, the line goes on.
-        t.janela.log(QStringLiteral("Leitura inválida: ") + leitura);
-        return Leitura::falha(kErro0001, leitura);
-    }
+    t.janela.log(QStringLiteral("String Lida Atual = ") + Leitura::cortada(m));
     Leitura l = Leitura::doTexto(leitura);
-    l.erro = erro;
+    if (!erro.vazio()) {
+        l.erro = erro;
+    } else if (l.erro.vazio() && !leitura.isEmpty() && !Leitura::camposNumericos(leitura)) {
+        // Letters or stray bytes where the product or the pre-label go: this box fails, the line goes on.
+        t.janela.log(QStringLiteral("Leitura inválida: ") + l.texto);
+        l.erro = kErro0001;
+    }
     return l;
 }
 
@@ -156,8 +168,15 @@ QString FonteTorfresma::resposta(const Desfecho& d) {
 
 void FonteTorfresma::responder(ExecucaoLeitura& t, const Desfecho& desfecho) {
     const QString resposta = FonteTorfresma::resposta(desfecho);
+    if (!lida_.isEmpty()) {
+        respondida_ = std::exchange(lida_, QString());
+        resposta_ = resposta;
+    }
+    enviar(t, resposta, conexaoAtual_);
+}
+
+void FonteTorfresma::enviar(ExecucaoLeitura& t, const QString& resposta, std::uint64_t conexao) {
     QPointer<devices::TServerSocket> servidor = ssServerAutomatizacao_;
-    const std::uint64_t conexao = conexaoAtual_;
     auto enviar = [servidor, conexao, resposta](const ContextoEstacao* ctx) {
         QTcpSocket* alvo = nullptr;
         if (servidor && conexao != 0) {

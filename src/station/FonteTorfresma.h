@@ -27,7 +27,8 @@ public:
     // Reader thread: "200: Transação OK" for a recorded box, "400: " and the error's text for a
     // failed one, "500: " and the error's text with its message for a general error. It goes
     // out from the window's thread, Windows-1252, on the connection the box's reading came on;
-    // when that connection has closed it is logged and dropped.
+    // when that connection has closed it is logged and dropped. The answer of the last reading
+    // is kept: the same reading sent again (the controller lost its answer) gets it again.
     void responder(ExecucaoLeitura& e, const Desfecho& desfecho) override;
     // The controller's words for how a box ended.
     static QString resposta(const Desfecho& desfecho);
@@ -44,12 +45,17 @@ private:
     FonteTorfresma() = default;
     // Reader thread: the queue has room again; the connections held back read on.
     void retomarEntradas(ExecucaoLeitura& t);
+    // Reader thread: an answer for the connection numbered conexao (0: none), sent from the
+    // window's thread.
+    void enviar(ExecucaoLeitura& t, const QString& resposta, std::uint64_t conexao);
 
     QPointer<devices::TServerSocket> ssServerAutomatizacao_;
     QPointer<QObject> entradas_;  // the connections' EntradaControlador (window's thread)
     std::shared_ptr<FilaControlador> fila_ = std::make_shared<FilaControlador>();
     QString vControleValor;  // the last controller text taken (reader thread)
     std::uint64_t conexaoAtual_ = 0;  // the connection of the last message taken (reader thread)
+    // Reader thread: the reading taken and not answered yet; the last reading answered and its answer.
+    QString lida_, respondida_, resposta_;
 };
 
 }  // namespace station

@@ -108,7 +108,7 @@ void InserirLoteEntrada(ExecucaoLeitura& e, const Caixa& c, const QString& numer
     q.setParam("tipo_movimento", numeroOuNulo(campoOuNulo(e.Q_Parametros, QStringLiteral("PRODUCAO"))));
     q.setParam("especie_movimento", textoOuNulo(c.v_especieMovimento));
     q.setParam("data_validade", dataOuNulo(c.data_Validade));
-    q.setParam("quantidade", sql::Value(c.FPecas).toDouble());
+    q.setParam("quantidade", Leitura::numeroPecas(c.FPecas));
     q.setParam("tipo_embalagem", 1);
     q.setParam("tara_total", c.p_tara);
     q.setParam("reprocessamento", c.reprocessa ? 1 : 0);

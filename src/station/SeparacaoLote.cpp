@@ -241,7 +241,7 @@ void SeparacaoLote::aplicar(ExecucaoLeitura& e, Caixa& c) {
     altera.close();
     altera.setParam("peso_liquido", peso);
     altera.setParam("tara", c.p_tara);
-    altera.setParam("pecas", sql::Value(c.FPecas).toDouble());
+    altera.setParam("pecas", Leitura::numeroPecas(c.FPecas));
     altera.setParam("id_lote_separacao", idLote);
     altera.setParam("data_criacao", agora);
     altera.setParam("sequencia_etiqueta", sequencia);

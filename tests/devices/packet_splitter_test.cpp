@@ -67,6 +67,44 @@ TEST(PacketSplitter, BufferStaysBoundedAndRecovers) {
     }
 }
 
+// A packet too long is never silent: one that ends is raised with its start and length, one
+// dropped without an end (the next start opens the next packet) is said as discarded.
+TEST(PacketSplitter, APacketTooLongIsRaisedWithItsStartOrSaidDiscarded) {
+    const QByteArray longo(100, 'L');
+    const struct {
+        const char* what;
+        QString start, stop;
+        QList<QByteArray> chunks;
+        QStringList packets;
+        QStringList oversized;  // "start:length"
+        QStringList discarded;  // "start:length"
+    } cases[] = {
+        {"stop only, in one reception", "", "\r", {longo + "\rOK\r"}, {"OK"}, {"LLLLLLLL:100"}, {}},
+        {"stop only, over receptions", "", "\r\n", {longo.left(50), longo.mid(50) + "\r", "\nOK\r\n"}, {"OK"},
+         {"LLLLLLLL:100"}, {}},
+        {"neither string: a reception too long", "", "", {longo, "OK"}, {"OK"}, {"LLLLLLLL:100"}, {}},
+        {"start and stop: no end in sight", "\x02", "\x03", {"\x02" + longo, "\x02OK\x03"}, {"OK"}, {},
+         {"LLLLLLLL:100"}},
+        {"a packet at the limit is a packet", "", "\r", {longo.left(16) + "\r"}, {QString(longo.left(16))}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        TComDataPacket splitter;
+        splitter.setMaxBufferSize(16);
+        splitter.setStartString(c.start);
+        splitter.setStopString(c.stop);
+        QStringList oversized, discarded;
+        QObject::connect(&splitter, &TComDataPacket::oversizedPacket, [&](const QString& head, qint64 n) {
+            oversized << head.left(8) + ":" + QString::number(n);
+        });
+        QObject::connect(&splitter, &TComDataPacket::discarded, [&](const QString& head, qint64 n) {
+            discarded << head.left(8) + ":" + QString::number(n);
+        });
+        EXPECT_EQ(feed(splitter, c.chunks), c.packets) << c.what;
+        EXPECT_EQ(oversized, c.oversized) << c.what;
+        EXPECT_EQ(discarded, c.discarded) << c.what;
+    }
+}
+
 TEST(PacketSplitter, NetworkPeerFloodingWithoutStartStringCannotGrowTheBuffer) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));

@@ -4,6 +4,7 @@
 
 #include "station/ChecagemCaixa.h"
 #include "station/ErroCaixa.h"
+#include "station/Leitura.h"
 #include "station/OrdemProducao.h"
 #include "support/EstacaoFixture.h"
 
@@ -76,10 +77,71 @@ TEST_F(ChecagemCaixaTest, PiecesAndNetWeight) {
     }
 }
 
-TEST_F(ChecagemCaixaTest, PieceTextThatIsNoNumberIsAGeneralError) {
-    carregar("10101", "01", 21.5);
-    caixa.FPecas = "1A";
-    EXPECT_ANY_THROW(station::ChecarCaixa(*t, caixa));
+// Every field the station uses is read by its own rule: a damaged one fails the box with that
+// field's error (and nothing after the check converts it). Pre-label 100001 of line 1 exists, so a
+// weight or a piece count is reached.
+TEST_F(ChecagemCaixaTest, ADamagedFieldFailsTheBoxWithItsOwnError) {
+    const QString boa = QStringLiteral("000010101") + "0000100001" + "R10" + "01" + "%" + "21500g";
+    // The reading with the text at position (0-based) replaced, or with the weight part replaced.
+    const auto com = [&](qsizetype pos, const QString& texto) { return QString(boa).replace(pos, texto.size(), texto); };
+    const auto peso = [&](const QString& texto) { return boa.left(25) + texto; };
+    struct Caso {
+        const char* campo;
+        QString leitura;
+        bool exigePecas;
+        station::ErroCaixa erro;
+    } casos[] = {
+        {"a sound reading", boa, false, {}},
+        {"product with a letter", com(5, "A"), false, station::kErro0001},
+        {"product padded with spaces", com(0, "    "), false, station::kErro0001},
+        {"product with a sign", com(0, "+"), false, station::kErro0001},
+        {"product with a decimal point", com(7, "."), false, station::kErro0001},
+        {"pre-label with a letter", com(12, "x"), false, station::kErro0001},
+        {"pre-label with a sign", com(9, "+"), false, station::kErro0001},
+        {"pre-label blank", com(9, QString(10, ' ')), false, station::kErro0001},
+        {"weight without its closing g", peso("21500"), false, station::kErro0002},
+        {"weight with text after its g", peso("21500gX"), false, station::kErro0002},
+        {"weight with a sign", peso("+21500g"), false, station::kErro0002},
+        {"weight with an exponent", peso("215e2g"), false, station::kErro0002},
+        {"weight with a space", peso("21 500g"), false, station::kErro0002},
+        {"weight with only its g", peso("g"), false, station::kErro0002},
+        {"weight missing", boa.left(25), false, station::kErro0002},
+        {"pieces 0%", com(22, "0%"), false, station::kErro0010},
+        {"pieces x1", com(22, "x1"), false, station::kErro0010},
+        {"pieces 1.", com(22, "1."), false, station::kErro0010},
+        {"pieces +1", com(22, "+1"), false, station::kErro0010},
+        {"pieces half blank", com(22, " 1"), false, station::kErro0010},
+        {"pieces blank where the line does not require them", com(22, "  "), false, {}},
+        {"pieces blank where the line requires them", com(22, "  "), true, station::kErro0010},
+        {"pieces 00 where the line requires them", com(22, "00"), true, station::kErro0010},
+        {"pieces 00 where the line does not require them", com(22, "00"), false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        caixa = station::Caixa{};
+        caixa.leitura = station::Leitura::doTexto(c.leitura);
+        ASSERT_TRUE(caixa.leitura.erro.vazio());
+        station::ChecarLeitura(*t, caixa, c.exigePecas);
+        EXPECT_EQ(caixa.vERRO.texto(), c.erro.texto()) << c.leitura.toStdString();
+        if (!c.erro.vazio()) continue;
+        EXPECT_EQ(caixa.FCodigoProduto, "10101");
+        EXPECT_EQ(caixa.vLinhaProducao, 1);
+        EXPECT_NEAR(caixa.Peso_Gravar, 21.5, 1e-9);
+        // What passed goes on to the order and the item's checks without a conversion error.
+        station::CarregarDetalhesProduto(*t, caixa, caixa.FCodigoProduto);
+        EXPECT_NO_THROW(station::ChecarCaixa(*t, caixa));
+    }
+}
+
+// A text longer than the journal keeps is no reading: it fails as a whole, cut to what is kept.
+TEST_F(ChecagemCaixaTest, AReadingTooLongFailsCutToWhatTheJournalKeeps) {
+    const QString longa = QStringLiteral("0000101010000100001R1001%") + QString(70000, '1') + "g";
+    const station::Leitura l = station::Leitura::doTexto(longa);
+    EXPECT_EQ(l.texto, longa.left(station::Leitura::kTamanhoMaximo));
+    EXPECT_EQ(l.erro, station::kErro0019.com(longa.left(station::Leitura::kTamanhoMaximo)));
+    EXPECT_EQ(station::Leitura::falha(station::kErro0001, longa).texto.size(), station::Leitura::kTamanhoMaximo);
+    // The journal's column holds 200 characters: a reading that long is still a reading.
+    EXPECT_TRUE(station::Leitura::doTexto(longa.left(station::Leitura::kTamanhoMaximo)).erro.vazio());
 }
 
 // Product 10103 at its standard weight 10 kg, accepted from 9.8 to 10.3 kg net; the item's own

@@ -16,6 +16,8 @@ using station::EntradaControlador;
 using station::FilaControlador;
 
 constexpr int kGapMs = EntradaControlador::kSilencioMs + 300;
+const QString kLonga = QStringLiteral("0123456789").repeated(500);  // 5000 characters
+const QString kCortada = kLonga.left(4096);  // what the assembler keeps of it
 
 struct Passo {
     QString texto;    // what arrives
@@ -50,6 +52,13 @@ TEST(EntradaControlador, CutsMessagesPerConnection) {
         {"the fragment left when the connection ends goes with it", {{"A\r\n0101015"}}, true, {"A"},
          "Mensagem incompleta descartada: 0101015"},
         {"complete messages still go when the connection ends", {{"A\r\nB\r\n"}}, true, {"A", "B"}, {}},
+        // A line too long to be a reading still ends where it ends: it goes on cut, and is said.
+        {"a line too long goes on cut", {{kLonga.left(3000)}, {kLonga.mid(3000) + "\r\n"}}, false, {kCortada},
+         "Mensagem longa demais do controlador (5000 caracteres): " + kLonga.left(200)},
+        {"a flood that never ends is said once", {{kLonga}, {kLonga}}, false, {},
+         "Mensagem do controlador com mais de 4096 caracteres sem fim: o excedente é descartado"},
+        {"a long fragment left when the connection ends is said with its length", {{"A\r\n" + kLonga}}, true, {"A"},
+         "Mensagem incompleta descartada: " + kLonga.left(200) + " (5000 caracteres)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -70,7 +79,7 @@ TEST(EntradaControlador, CutsMessagesPerConnection) {
         if (c.noLog.isEmpty()) {
             EXPECT_TRUE(log.isEmpty()) << log.join('|').toStdString();
         } else {
-            EXPECT_TRUE(log.contains(c.noLog)) << log.join('|').toStdString();
+            EXPECT_EQ(log.count(c.noLog), 1) << log.join('|').toStdString();
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "station/ErroCaixa.h"
 #include "station/EntradaControlador.h"
 #include "station/FonteTorfresma.h"
+#include "station/Leitura.h"
 #include "support/EstacaoEmExecucao.h"
 
 namespace {
@@ -109,6 +110,38 @@ TEST_F(EstacaoAplipackTest, BoxesAreRecordedFaultsJournaledRepeatsIgnoredAndTheS
     EXPECT_FALSE(erroThread);
 }
 
+// The Aplipack controller's fields go through the same rules: a damaged piece count or weight, or
+// a message too long to be a reading, fails its own box; the next box is recorded.
+TEST_F(EstacaoAplipackTest, ADamagedFieldOrAnOverlongMessageFailsOnlyItsBox) {
+    iniciar();
+    ASSERT_TRUE(conectada());
+    const QString longa = caixaAplipack("0101513", "21.50") + QString(300, '0');
+    const struct {
+        const char* campo;
+        QString mensagem;
+        station::ErroCaixa erro;
+    } casos[] = {
+        {"pieces x1", caixaAplipack("0101511", "21.50").replace(16, 3, "0x1"), station::kErro0010},
+        {"pieces 1.", caixaAplipack("0101511", "21.50").replace(16, 3, "01."), station::kErro0010},
+        {"weight with a sign", caixaAplipack("0101511", "+1.50"), station::kErro0002},
+        {"weight with an exponent", caixaAplipack("0101511", "2.1e1"), station::kErro0002},
+        {"a message too long", longa, station::kErro0019.com(station::Leitura::cortada(longa))},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        const int linhas = linhasDiario();
+        controlador.enviar(caso.mensagem);
+        ASSERT_TRUE(esperarLinhas(linhas + 1));
+        EXPECT_EQ(mensagens().last(), caso.erro.texto());
+        EXPECT_FALSE(terminado()) << "the station stopped";
+    }
+    const int linhas = linhasDiario();
+    controlador.enviar(caixaAplipack("0101511", "21.50"));
+    ASSERT_TRUE(esperarLinhas(linhas + 1));
+    EXPECT_EQ(mensagens().last(), "Gerado Lote Entrada");
+    EXPECT_FALSE(erroThread);
+}
+
 class EstacaoTorfresmaTest : public EstacaoControladorTest {
 protected:
     int linhaSelecionada() const override { return 3; }
@@ -145,8 +178,9 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     EXPECT_EQ(resposta(*c), "200: Transação OK");
     EXPECT_EQ(mensagens().value(1 - 1), "Gerado Lote Entrada");
 
-    // Sent twice: taken once, answered once; the next box's answer is its own.
+    // Sent twice: taken once, its answer given again; the next box's answer is its own.
     c->write("0000101020000103001R1001%21500g\r\n");
+    EXPECT_EQ(resposta(*c), "200: Transação OK");
     c->write("ERRO2\r\n");
     EXPECT_EQ(resposta(*c), "400: " + station::kErro0025.texto());
     EXPECT_EQ(mensagens(), (QStringList{"Gerado Lote Entrada", station::kErro0025.texto()}));
@@ -158,10 +192,15 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
         EXPECT_EQ(resposta(*c), "400: " + erro) << texto;
     }
 
-    // A megabyte of noise without a line end is dropped; the box after it is whole.
+    // A megabyte of noise in one line is no reading: that box fails, cut to what the journal
+    // keeps; the box after it is whole.
     const QByteArray ruido(1 << 20, 'x');
     c->write(ruido);
-    c->write("\r\n0000101020000999999R1001%21500g\r\n");
+    c->write("\r\n");
+    const QString cortada(station::Leitura::kTamanhoMaximo, 'x');
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0019.com(cortada).texto());
+    EXPECT_EQ(ultimaLeitura(), cortada);
+    c->write("0000101020000999999R1001%21500g\r\n");
     EXPECT_EQ(resposta(*c), "400: " + station::kErro0004.texto());
 
     // A peer other than the line's controller host is refused.
@@ -176,8 +215,95 @@ TEST_F(EstacaoTorfresmaTest, EachBoxIsAnsweredWithItsOutcome) {
     EXPECT_EQ(ultimaLeitura(), "00000ABCD0000103003R1001%21500g");
     c->write("0000101020000103003R1001%21500g\r\n");
     EXPECT_EQ(resposta(*c), "200: Transação OK");
-    EXPECT_EQ(linhasDiario(), 8);
+    EXPECT_EQ(linhasDiario(), 9);
     EXPECT_FALSE(terminado()) << "the station stopped";
+}
+
+// A damaged field fails its own box with that field's error and the line goes on; a line too
+// long to be a reading, longer than the socket reads at once, is a failed box too.
+TEST_F(EstacaoTorfresmaTest, ADamagedOrOverlongReadingFailsItsBoxAndTheNextIsRecorded) {
+    iniciar();
+    auto c = conectar();
+    const QString boa = QStringLiteral("0000101020000103001R1001%21500g");
+    const QString longa = boa + QString(70 * 1024, '0') + "g";
+    const struct {
+        const char* campo;
+        QString leitura;
+        station::ErroCaixa erro;
+    } casos[] = {
+        {"pieces 0%", QString(boa).replace(22, 2, "0%"), station::kErro0010},
+        {"pieces x1", QString(boa).replace(22, 2, "x1"), station::kErro0010},
+        {"pieces +1", QString(boa).replace(22, 2, "+1"), station::kErro0010},
+        {"pieces 1.", QString(boa).replace(22, 2, "1."), station::kErro0010},
+        {"weight without its g", boa.chopped(1), station::kErro0002},
+        {"pre-label with a sign", QString(boa).replace(9, 1, "+"), station::kErro0001},
+        {"a line over 64 KB", longa, station::kErro0019.com(station::Leitura::cortada(longa))},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        const int linhas = linhasDiario();
+        c->write(platform::toAnsi(caso.leitura) + "\r\n");
+        EXPECT_EQ(resposta(*c), "400: " + caso.erro.texto());
+        EXPECT_EQ(linhasDiario(), linhas + 1);
+        EXPECT_EQ(mensagens().last(), caso.erro.texto());
+        EXPECT_EQ(ultimaLeitura(), station::Leitura::cortada(caso.leitura));
+        EXPECT_FALSE(terminado()) << "the station stopped";
+    }
+    EXPECT_GT(linhasNoLog("Mensagem longa demais do controlador (" + QString::number(boa.size() + 70 * 1024 + 1)), 0)
+        << log().join('\n').toStdString();
+    c->write(platform::toAnsi(boa) + "\r\n");
+    EXPECT_EQ(resposta(*c), "200: Transação OK");
+    EXPECT_EQ(mensagens().last(), "Gerado Lote Entrada");
+    EXPECT_FALSE(erroThread);
+}
+
+// A controller that lost an answer sends the reading again, often on a new connection: the box
+// is not taken twice, and the controller hears its outcome again.
+TEST_F(EstacaoTorfresmaTest, AReadingSentAgainGetsItsAnswerAgainAndIsRecordedOnce) {
+    iniciar();
+    const QString boa = QStringLiteral("0000101020000103001R1001%21500g");
+    const QString semPreEtiqueta = QStringLiteral("0000101020000999999R1001%21500g");
+    const struct {
+        QString leitura;
+        QString resposta;
+    } casos[] = {{boa, "200: Transação OK"}, {semPreEtiqueta, "400: " + station::kErro0004.texto()}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.resposta.toStdString());
+        auto c = conectar();
+        c->write(platform::toAnsi(caso.leitura) + "\r\n");
+        ASSERT_EQ(resposta(*c), caso.resposta);
+        // The answer is lost with the connection; the controller comes back and sends it again.
+        c->abort();
+        c = conectar();
+        c->write(platform::toAnsi(caso.leitura) + "\r\n");
+        EXPECT_EQ(resposta(*c), caso.resposta);
+        // And once more on the same connection.
+        c->write(platform::toAnsi(caso.leitura) + "\r\n");
+        EXPECT_EQ(resposta(*c), caso.resposta);
+        EXPECT_EQ(plant.count("select count(*) from korva_pcp.producao_automatica where string_plc = :s",
+                              {{"s", caso.leitura}}),
+                  1);
+    }
+    // A repeat gets the answer of its own box only: a reading after another is taken again.
+    auto c = conectar();
+    c->write(platform::toAnsi(boa) + "\r\n");
+    EXPECT_EQ(resposta(*c), "400: " + station::kErro0005.texto());
+    EXPECT_FALSE(terminado());
+}
+
+// The controller's fault clears the last text taken: the same fault twice is two failed boxes,
+// and the good box after them is answered as a good box.
+TEST_F(EstacaoTorfresmaTest, TheSameFaultTwiceIsTwoBoxesAndTheNextGoodBoxIs200) {
+    iniciar();
+    auto c = conectar();
+    for (int i = 0; i < 2; ++i) {
+        c->write("ERRO1\r\n");
+        EXPECT_EQ(resposta(*c), "400: " + station::kErro0024.texto()) << i;
+    }
+    c->write("0000101020000103001R1001%21500g\r\n");
+    EXPECT_EQ(resposta(*c), "200: Transação OK");
+    EXPECT_EQ(mensagens(),
+              (QStringList{station::kErro0024.texto(), station::kErro0024.texto(), "Gerado Lote Entrada"}));
 }
 
 TEST_F(EstacaoTorfresmaTest, AnAnswerWithNoControllerConnectedIsLoggedAndDropped) {
@@ -244,6 +370,8 @@ TEST_F(TorfresmaSimuladoTest, AMalformedOrBrokenReadingFailsOnlyItsBox) {
         {"split", static_cast<int>(SimTorfresma::Fault::Split), "Gerado Lote Entrada", nullptr},
         {"garbage", static_cast<int>(SimTorfresma::Fault::Garbage), station::kErro0001.texto(), "Leitura inválida: "},
         {"drop", static_cast<int>(SimTorfresma::Fault::DropMidBox), QString(), "Mensagem incompleta descartada: "},
+        // The first damaged reading carries pieces "0%".
+        {"damaged-field", static_cast<int>(SimTorfresma::Fault::DamagedField), station::kErro0010.texto(), nullptr},
     };
     int caixa = 10;
     for (const CasoFalha& caso : casos) {
@@ -269,9 +397,11 @@ TEST_F(TorfresmaSimuladoTest, AMalformedOrBrokenReadingFailsOnlyItsBox) {
             ASSERT_TRUE(esperar([&] { return c.respostas.size() == 2; })) << "no answer";
             EXPECT_EQ(c.respostas.last(), resposta);
             const QString enviada =
-                platform::fromAnsi(caso.falha == static_cast<int>(SimTorfresma::Fault::Garbage)
-                                       ? simulators::SimControllerWire::garbled(platform::toAnsi(leitura))
-                                       : platform::toAnsi(leitura));
+                caso.falha == static_cast<int>(SimTorfresma::Fault::DamagedField)
+                    ? SimTorfresma::danificada(leitura, 0)
+                    : platform::fromAnsi(caso.falha == static_cast<int>(SimTorfresma::Fault::Garbage)
+                                             ? simulators::SimControllerWire::garbled(platform::toAnsi(leitura))
+                                             : platform::toAnsi(leitura));
             EXPECT_EQ(ultimaLeitura(), enviada);
             if (caso.noLog) {
                 EXPECT_GT(linhasNoLog(caso.noLog), 0);
@@ -340,6 +470,8 @@ TEST_F(EstacaoAplipackTest, AMalformedOrBrokenMessageFailsOnlyItsBox) {
         {"garbage", static_cast<int>(SimAplipack::Fault::Garbage), station::kErro0002.texto(), "Peso inválido"},
         // Half a message, then the controller cuts the connection: the half goes with it.
         {"drop", static_cast<int>(SimAplipack::Fault::DropMidBox), QString(), "Mensagem incompleta descartada: "},
+        // The first damaged message carries pieces "0%".
+        {"damaged-field", static_cast<int>(SimAplipack::Fault::DamagedField), station::kErro0010.texto(), nullptr},
     };
     controlador.setSplitPauseMs(2 * station::EntradaControlador::kSilencioMs);
     int caixa = 0;

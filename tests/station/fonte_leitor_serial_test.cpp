@@ -21,6 +21,7 @@
 #include "simulators/SimScale.h"
 #include "station/ErroCaixa.h"
 #include "station/FonteLeitorSerial.h"
+#include "station/Leitura.h"
 #include "support/AmbienteSerial.h"
 #include "support/EstacaoFixture.h"
 #include "support/PseudoTerminal.h"
@@ -166,6 +167,23 @@ TEST_F(FonteLeitorSerialTest, ReaderCodeAndWeighingGiveTheReadingOrTheBoxError) 
         com2.reset();
         com3.reset();
     }
+}
+
+// A code far longer than the reader's splitter holds (and than a pty passes at once) is still a
+// box read wrong: ERROR_0019 with its start, cut to what the journal keeps, and a log line.
+TEST_F(FonteLeitorSerialTest, AReaderCodeTooLongIsAFailedBoxAndALogLine) {
+    balanca("ST,0021500kg");
+    configurar();
+    const QByteArray codigo = kCodigo.toLatin1() + QByteArray(5000 - kCodigo.size(), '7');
+    const station::Leitura leitura = ler(codigo);
+    EXPECT_EQ(leitura.texto, station::kLeituraZerada);
+    EXPECT_EQ(leitura.erro, station::kErro0019.com(QString::fromLatin1(codigo.left(station::Leitura::kTamanhoMaximo))));
+    EXPECT_EQ(sincronizados, 0) << "no weighing for a code read wrong";
+    bool registrado = false;
+    for (const QString& l : log()) registrado |= l.startsWith("Leitura longa demais do leitor (5000 caracteres): ");
+    EXPECT_TRUE(registrado) << log().join('\n').toStdString();
+    // The next code is whole.
+    EXPECT_EQ(ler(kCodigo.toLatin1()).texto, kCodigo + "21500g");
 }
 
 // The demo's networked station: its scale sends STX-started frames over TCP in chunks that split
