@@ -117,11 +117,20 @@ void DemoLinha::desligarFalhas() { ligar(false); }
 void DemoLinha::ligar(bool ligar) {
     if (ligar == falhando_) return;
     falhando_ = ligar;
+    // One mode a failing box, in turn, so that every mode meets boxes of its own; the modes that
+    // stay on are left to the line.
+    QStringList emVez;
+    for (const QString& m : falhasSim_)
+        if (!ficaLigado(m)) emVez << m;
+    const QString modo = ligar && !emVez.isEmpty() ? emVez[vez_++ % emVez.size()] : QString();
     simulators::SimLabelPrinter::Faults impressora;
-    for (const auto& modo : simulators::SimLabelPrinter::faultNames())
-        if (ligar && falhasSim_.contains(QLatin1String(modo.name))) impressora.add(modo.fault);
+    for (const auto& f : simulators::SimLabelPrinter::faultNames())
+        if (modo == QLatin1String(f.name)) impressora.add(f.fault);
     if (impressora_) impressora_->setFaults(impressora);
-    ligarFalhas(falhasDaLinha(), ligar);
+    QStringList daLinha;
+    for (const QString& m : falhasDaLinha())
+        if (ficaLigado(m) || m == modo) daLinha << m;
+    ligarFalhas(daLinha, ligar);
 }
 
 int linhaDoTipo(const QString& tipo) {

@@ -105,10 +105,14 @@ QString DemoLinhaEsteira::mensagem(const SimCaixa& c, int falha) const {
 }
 
 // The faults of a box, plus those that act on their own clock or on connecting, which stay on.
+bool DemoLinhaEsteira::ficaLigado(const QString& modo) const {
+    return ehDeRelogio(modo) || modo == QLatin1String("twice");
+}
+
 void DemoLinhaEsteira::ligarFalhas(const QStringList& modos, bool ligar) {
     QStringList ativos;
     for (const QString& m : modos)
-        if (ligar || ehDeRelogio(m) || m == QLatin1String("twice")) ativos << m;
+        if (ligar || ficaLigado(m)) ativos << m;
     if (aplipack_) aplipack_->setFaults(simParseFaults(ativos, SimAplipack::faultNames()));
     if (torfresma_) torfresma_->setFaults(simParseFaults(ativos, SimTorfresma::faultNames()));
     if (plc_) plc_->setFaults(simParseFaults(ativos, SimPlc::faultNames()));

@@ -32,6 +32,7 @@ public:
 
 protected:
     void ligarFalhas(const QStringList& modos, bool ligar) override;
+    bool ficaLigado(const QString& modo) const override;
 
 private:
     QString mensagem(const simulators::SimCaixa& caixa, int falha) const;
