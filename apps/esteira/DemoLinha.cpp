@@ -123,6 +123,7 @@ void DemoLinha::ligar(bool ligar) {
     for (const QString& m : falhasSim_)
         if (!ficaLigado(m)) emVez << m;
     const QString modo = ligar && !emVez.isEmpty() ? emVez[vez_++ % emVez.size()] : QString();
+    modo_ = modo;
     simulators::SimLabelPrinter::Faults impressora;
     for (const auto& f : simulators::SimLabelPrinter::faultNames())
         if (modo == QLatin1String(f.name)) impressora.add(f.fault);

@@ -62,6 +62,8 @@ protected:
     QStringList falhasDaLinha() const;
     // Before each new box: whether this one goes out with the faults on (switched as needed).
     bool falharEstaCaixa();
+    // The mode in turn on this box; empty when it goes out without one.
+    QString modoDestaCaixa() const { return modo_; }
     // The faults off again, for a box sent once more.
     void desligarFalhas();
     // Counts a reading sent; preEtiqueta 0: it carries none.
@@ -78,6 +80,7 @@ private:
     bool falhando_ = false;
     int caixasNovas_ = 0;
     int vez_ = 0;  // the next mode in turn
+    QString modo_;
     int leituras_ = 0;
     QFile registro_;
     QTemporaryDir etiquetas_;

@@ -127,8 +127,9 @@ void DemoLinhaEsteira::proximaCaixa() {
     const SimCaixa caixa = caixas_[proxima_];
     if (!falha) ++proxima_;
     ultima_ = mensagem(caixa, falha ? enviadas_ / 4 : 0);
-    // A demo fault's box names no pre-label of the line.
-    ultimaPreEtiqueta_ = falha ? 0 : caixa.preEtiqueta;
+    // A demo fault's box names no pre-label of the line, nor does a reading whose numbers the
+    // controller garbles.
+    ultimaPreEtiqueta_ = falha || modoDestaCaixa() == QLatin1String("garbage") ? 0 : caixa.preEtiqueta;
     enviar(ultima_, ultimaPreEtiqueta_);
 }
 
