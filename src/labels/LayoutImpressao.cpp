@@ -70,22 +70,6 @@ bool imprimirModelo(JobContext& job, const CabecalhoLayout& cabecalho, double id
 
 }  // namespace
 
-EtiquetaComposta ComporLayout(JobContext& job) {
-    const double idLayout = job.etiqueta.idLayoutImpressao;
-    const auto cabecalho = lerCabecalho(job.dataBaseNameThread, idLayout);
-    if (!cabecalho)
-        throw ErroImpressao(QStringLiteral("Verifique a existência do Layout Informado(") + numeroLayout(idLayout) +
-                            QStringLiteral(")!"));
-    if (cabecalho->novoLayout != 1) return {ComporLayoutRegistroCampo(job, *cabecalho), QString()};
-    EtiquetaComposta composta;
-    parametrosDoModelo(job, *cabecalho)
-        .ComporEtiquetasZPL(consultaFixa(job), QString(), idLayout, [&](const QString& texto, const QString& codigo) {
-            composta = {texto, codigo};
-            return false;
-        });
-    return composta;
-}
-
 EtiquetasProntas ComporEtiquetas(JobContext& job) {
     const double idLayout = job.etiqueta.idLayoutImpressao;
     const auto cabecalho = lerCabecalho(job.dataBaseNameThread, idLayout);
@@ -107,6 +91,11 @@ EtiquetasProntas ComporEtiquetas(JobContext& job) {
             return true;
         });
     return prontas;
+}
+
+EtiquetaComposta ComporLayout(JobContext& job) {
+    EtiquetasProntas prontas = ComporEtiquetas(job);
+    return prontas.etiquetas.empty() ? EtiquetaComposta{} : std::move(prontas.etiquetas.front());
 }
 
 QString numeroLayout(double idLayout) { return platform::formatGeneral(idLayout); }
