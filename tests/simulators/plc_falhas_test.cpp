@@ -276,6 +276,10 @@ TEST_F(PlcFalhaTest, EmptyAndRepeatedDataComeOnceBeforeEachBox) {
     Estacao e(sem.iniciar());
     ASSERT_TRUE(e.conectada());
     EXPECT_EQ(e.caixa(false), "");
+    // The PLC sees the cleared flag on its own next look, after it answered the write.
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sem.tomadasSemLeitura() == 0 && std::chrono::steady_clock::now() < ate)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sem.tomadasSemLeitura(), 1) << "a box cleared unread";
 }
 
