@@ -289,7 +289,15 @@ TEST(EsteiraCli, ATermSignalStopsTheStationAsItsOperatorDoes) {
         EXPECT_TRUE(out.trimmed().split('\n').last().startsWith("{\"boxes\":")) << out.toStdString();
         QFile f(log);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("Finally do execute \"Terminate\""));
+        const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n');
+        EXPECT_FALSE(linhas.filter("Finally do execute \"Terminate\"").isEmpty());
+        if (QLatin1String(linha) == QLatin1String("asuan")) {
+            // The PLC's ready flag is the last flag written, and it is down.
+            const QStringList pronto = linhas.filter("DSR: ");
+            ASSERT_FALSE(pronto.isEmpty());
+            EXPECT_TRUE(pronto.last().endsWith("= 0")) << pronto.last().toStdString();
+            EXPECT_FALSE(pronto.last().contains("Falha")) << pronto.last().toStdString();
+        }
     }
 }
 
