@@ -78,14 +78,11 @@ bool portaSerialSemRespostaRecente(const QString& rota) {
 
 SaidaSerial::SaidaSerial(const QString& caminho, int prazoMs) : caminho_(caminho), prazoMs_(prazoMs) {}
 
-SaidaSerial::~SaidaSerial() {
-    encerrar();
-    delete anterior_;
-}
+SaidaSerial::~SaidaSerial() { encerrar(); }
 
 void SaidaSerial::encerrar() {
     if (fd_ < 0) return;
-    if (anterior_) ::tcsetattr(fd_, TCSANOW, anterior_);
+    if (anterior_) ::tcsetattr(fd_, TCSANOW, anterior_.get());
     ::close(fd_);
     fd_ = -1;
 }
@@ -110,7 +107,7 @@ bool SaidaSerial::abrir() {
         return falha(e == ENOTTY ? QStringLiteral("\"%1\" não é uma porta serial").arg(caminho_)
                                  : QStringLiteral("\"%1\": %2").arg(caminho_, textoErrno(e)));
     }
-    anterior_ = new termios(modo);
+    anterior_ = std::make_unique<termios>(modo);
     // Raw bytes both ways and no echo, at the speed the port was set to; a line without modem
     // signals still reads.
     modo.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);

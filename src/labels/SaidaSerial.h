@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <memory>
 
 #include "labels/SaidaImpressora.h"
 
@@ -41,7 +42,7 @@ private:
     QDeadlineTimer prazo_;
     int fd_ = -1;
     bool falhou_ = false;
-    termios* anterior_ = nullptr;  // the port's settings before, put back on close
+    std::unique_ptr<termios> anterior_;  // the port's settings before, put back on close
 };
 
 // What a port route's "?..." says; only for a serial port route (a COMn name or a path).

@@ -12,6 +12,8 @@
 
 #include "support/TempDir.h"
 #include "labels/EnviarArquivo.h"
+#include "labels/EnviarImpressora.h"
+#include "labels/ErroImpressao.h"
 #include "labels/EstadoImpressora.h"
 #include "labels/JobContext.h"
 #include "labels/SaidaImpressora.h"
@@ -140,6 +142,22 @@ TEST(ImpressoraSerial, ALabelCountsOnlyWhenThePrinterAnswersItsStatus) {
         EXPECT_EQ(labels::impressoraSemRespostaRecente(porta), c.esperaPrazo);
         EXPECT_EQ(sim.etiquetasAoParar(), QList<QByteArray>(c.etiquetas, etiqueta));
     }
+}
+
+// A template label's route raises the printer's reason with its error, for the job to keep.
+TEST(ImpressoraSerial, ATemplateLabelCarriesThePrintersReasonToo) {
+    TempDir tmp;
+    const Ambiente serial("ESTEIRA_SERIAL_DIR", tmp.path("").toUtf8());
+    ImpressoraSerial sim(tmp.path(""), {"--fault", "pause"});
+    ASSERT_TRUE(sim.pronta());
+    try {
+        labels::EnviarTextoImpressora("^XA^FDCaixa^FS^XZ", "COM3?status=on");
+        ADD_FAILURE() << "a paused printer confirmed the label";
+    } catch (const labels::ErroImpressao& e) {
+        EXPECT_EQ(e.mensagem(), "Problemas ao abrir conexão com a porta COM3?status=on da impressora !");
+        EXPECT_EQ(e.motivo(), "pausada");
+    }
+    EXPECT_EQ(sim.etiquetasAoParar(), QList<QByteArray>{});
 }
 
 // A late answer to the last label is no answer to this one: the port drops what it holds first.
