@@ -34,7 +34,7 @@ bool pastaDoSistemaOuMinha(const QByteArray& pasta) {
 
 Aberto abrirDispositivo(const QByteArray& nativo, int opcoes) {
     // No O_CREAT: a device that is not there is a port that is not there.
-    const int fd = ::open(nativo.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | opcoes);
+    const int fd = ::open(nativo.constData(), O_NOCTTY | O_CLOEXEC | opcoes);
     if (fd < 0) return falhou(textoErrno(errno));
     return {fd, {}};
 }
@@ -57,25 +57,30 @@ Aberto criarArquivo(const QString& caminho, const QByteArray& nativo, bool exist
     return {fd, {}};
 }
 
-Aberto abrirCaminho(const QString& caminho) {
+// acesso: O_WRONLY, or O_RDWR for a port that is also read (a device only, never a file).
+Aberto abrirCaminho(const QString& caminho, int acesso) {
     const QByteArray nativo = QFile::encodeName(caminho);
     // What stands in /dev is a device, there or not (no printer on LPT1): never made a file.
     const bool emDev = QFileInfo(caminho).absoluteFilePath().startsWith(QLatin1String("/dev/"));
+    const bool leitura = acesso == O_RDWR;
+    const int extra = leitura ? O_NONBLOCK : 0;  // a port that is read waits on poll(), never in read()
+    const QString naoSerial = QStringLiteral("\"%1\" não é uma porta serial").arg(caminho);
     struct stat st {};
     if (::lstat(nativo.constData(), &st) != 0) {
         const int e = errno;
-        if (e != ENOENT || emDev) return falhou(QStringLiteral("\"%1\": %2").arg(caminho, textoErrno(e)));
+        if (e != ENOENT || emDev || leitura) return falhou(QStringLiteral("\"%1\": %2").arg(caminho, textoErrno(e)));
         return criarArquivo(caminho, nativo, false);
     }
-    if (S_ISREG(st.st_mode)) return emDev ? abrirDispositivo(nativo, O_NOFOLLOW) : criarArquivo(caminho, nativo, true);
     if (S_ISDIR(st.st_mode)) return falhou(QStringLiteral("\"%1\" é uma pasta").arg(caminho));
-    if (!S_ISLNK(st.st_mode)) return abrirDispositivo(nativo, O_NOFOLLOW);
+    if (S_ISREG(st.st_mode) && leitura) return falhou(naoSerial);
+    if (S_ISREG(st.st_mode)) return emDev ? abrirDispositivo(nativo, acesso | O_NOFOLLOW) : criarArquivo(caminho, nativo, true);
+    if (!S_ISLNK(st.st_mode)) return abrirDispositivo(nativo, acesso | extra | O_NOFOLLOW);
     // A link is followed to a device only (/dev/serial/by-id/..., a simulator's port), and only
     // from a folder nobody else can plant it in.
     struct stat alvo {};
     const bool dispositivo = ::stat(nativo.constData(), &alvo) == 0 && !S_ISREG(alvo.st_mode) && !S_ISDIR(alvo.st_mode);
     if (dispositivo && pastaDoSistemaOuMinha(QFile::encodeName(QFileInfo(caminho).absolutePath())))
-        return abrirDispositivo(nativo, 0);
+        return abrirDispositivo(nativo, acesso | extra);
     return falhou(QStringLiteral("\"%1\" é um link: a etiqueta não é gravada através dele").arg(caminho));
 }
 
@@ -83,10 +88,25 @@ Aberto abrirCaminho(const QString& caminho) {
 
 }  // namespace
 
+int abrirPortaLeituraEscrita(const QString& caminho, QString& erro) {
+    if (caminho.isEmpty()) {
+        erro = QStringLiteral("no such port on this system");
+        return -1;
+    }
+#ifdef Q_OS_UNIX
+    const Aberto a = abrirCaminho(caminho, O_RDWR);
+    erro = a.erro;
+    return a.fd;
+#else
+    erro = QStringLiteral("no serial port reading on this system");
+    return -1;
+#endif
+}
+
 bool SaidaArquivo::abrir() {
     if (caminho_.isEmpty()) return falha(QStringLiteral("no such port on this system"));
 #ifdef Q_OS_UNIX
-    const Aberto a = abrirCaminho(caminho_);
+    const Aberto a = abrirCaminho(caminho_, O_WRONLY);
     if (a.fd < 0) return falha(a.erro);
     // Unbuffered, so that a device that refuses the data fails the write, not a later close.
     if (!arquivo_.open(a.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {

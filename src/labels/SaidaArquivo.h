@@ -8,6 +8,11 @@
 
 namespace labels {
 
+// A serial port or other device opened for writing and reading, non-blocking, by the same rules
+// (links only to a device and only from a folder nobody else can plant them in); never a file.
+// The descriptor, or -1 with the reason in erro.
+int abrirPortaLeituraEscrita(const QString& caminho, QString& erro);
+
 class SaidaArquivo final : public SaidaImpressora {
 public:
     explicit SaidaArquivo(const QString& caminho) : caminho_(caminho) {}

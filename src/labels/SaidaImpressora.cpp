@@ -7,6 +7,7 @@
 #include "labels/SaidaArquivo.h"
 #include "labels/SaidaImpressoraTexto.h"
 #include "labels/SaidaRede.h"
+#include "labels/SaidaSerial.h"
 
 namespace labels {
 
@@ -14,6 +15,22 @@ bool SaidaImpressora::falha(const QString& erro) {
     erro_ = erro;
     return false;
 }
+
+namespace {
+
+// A route whose text is refused before any port is opened.
+class SaidaRecusada final : public SaidaImpressora {
+public:
+    explicit SaidaRecusada(const QString& motivo) : motivo_(motivo) {}
+    bool abrir() override { return falha(motivo_); }
+    bool escrever(const QByteArray&) override { return falha(motivo_); }
+    bool fechar() override { return falha(motivo_); }
+
+private:
+    QString motivo_;
+};
+
+}  // namespace
 
 bool ehPortaRede(const QString& porta) {
     return porta.trimmed().startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive);
@@ -36,11 +53,17 @@ QString observacaoDaImpressora(const QString& porta) {
 std::unique_ptr<SaidaImpressora> saidaImpressora(const QString& porta, bool impressoraTexto) {
     if (impressoraTexto) return std::make_unique<SaidaImpressoraTexto>();
     if (ehPortaRede(porta)) return std::make_unique<SaidaRede>(porta.trimmed());
+    if (OpcoesPorta opcoes; lerOpcoesPorta(porta, opcoes)) {
+        if (!opcoes.erro.isEmpty()) return std::make_unique<SaidaRecusada>(opcoes.erro);
+        if (opcoes.status) return std::make_unique<SaidaSerial>(caminhoPorta(opcoes.porta));
+        return std::make_unique<SaidaArquivo>(caminhoPorta(opcoes.porta));
+    }
     return std::make_unique<SaidaArquivo>(caminhoPorta(porta));
 }
 
 QString caminhoPorta(const QString& porta) {
     QString nome = porta.trimmed();
+    if (OpcoesPorta opcoes; lerOpcoesPorta(nome, opcoes)) nome = opcoes.porta;
     if (nome.startsWith(QStringLiteral("\\\\"))) return {};
     if (nome.contains(u'/')) return nome;
     if (nome.endsWith(u':')) nome.chop(1);

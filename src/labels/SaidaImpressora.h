@@ -1,6 +1,8 @@
 #pragma once
 // Where a label's bytes go for a printer text: a network label printer ("tcp://host:port"), the
-// text printer of the current printer, or a port or device opened as a file. Opened, written
+// text printer of the current printer, a serial port printer asked its status after each label
+// ("COM3?status=on", "/dev/ttyS0?status=on"; status=off, the default, is the port as a file), or
+// a port or device opened as a file. Opened, written
 // and closed in steps, so that callers can tell the operator which step failed.
 #include <QByteArray>
 #include <QString>
@@ -38,11 +40,12 @@ int PrazoImpressoraRedeMs();
 // What the operator is told of a printer that took its label, besides that it did: "sem
 // consulta de status" for a network printer whose status is not asked; else empty.
 QString observacaoDaImpressora(const QString& porta);
-// Whether a label to this network printer used up its whole deadline without the printer's
+// Whether a label to this network printer (or serial printer asked its status) used up its whole deadline without the printer's
 // answer a few seconds ago (and none went out since): another label now would only wait as long.
 bool impressoraSemRespostaRecente(const QString& porta);
 
-// The file path of a port name on this system: a name holding "/" is a path; "LPT1".."LPT9" and
+// The file path of a port name on this system, any serial port options ("COM3?status=on") left
+// out: a name holding "/" is a path; "LPT1".."LPT9" and
 // "PRN" are the parallel printer devices /dev/lp0..; "COM1".. follow the serial port rule
 // ($ESTEIRA_SERIAL_DIR/COMn, else /dev/COMn); "NUL" is /dev/null; a trailing ":" is dropped;
 // any other name is a file in the working folder. A network share ("\\server\printer") has no

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "labels/EstadoImpressora.h"
+#include "labels/SaidaSerial.h"
 
 // Plain sockets rather than QTcpSocket: confirming a label needs a half-close, and telling a
 // printer's orderly close from a reset, neither of which QTcpSocket offers.
@@ -79,7 +80,7 @@ bool SaidaRede::falhaSemResposta(const QString& motivo) {
 }
 
 bool impressoraSemRespostaRecente(const QString& porta) {
-    if (!ehPortaRede(porta)) return false;
+    if (!ehPortaRede(porta)) return portaSerialSemRespostaRecente(porta);
     const QString endereco = enderecoDe(QUrl(porta.trimmed(), QUrl::StrictMode));
     std::lock_guard lock(mutexSemResposta());
     const auto it = semResposta().find(endereco);

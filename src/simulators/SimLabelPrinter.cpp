@@ -66,6 +66,10 @@ QByteArray respostaStatus(const Estado& e) {
 
 std::span<const SimFaultName<SimLabelPrinter::Fault>> SimLabelPrinter::faultNames() { return kFaultNames; }
 
+bool SimLabelPrinter::keepsLabels(Faults faults) { return estadoDe(faults).imprime; }
+bool SimLabelPrinter::answersStatus(Faults faults) { return estadoDe(faults).responde; }
+QByteArray SimLabelPrinter::statusAnswer(Faults faults) { return respostaStatus(estadoDe(faults)); }
+
 // One label in progress: the connection and, with a folder, its file. Labels are numbered in the
 // order their data starts to arrive; a connection that brings nothing but status queries (a
 // probe) is no label.

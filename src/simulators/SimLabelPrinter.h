@@ -35,6 +35,12 @@ public:
     using Faults = SimFaultSet<Fault>;
     static std::span<const SimFaultName<Fault>> faultNames();
 
+    // What a printer in these fault modes does, on any line: whether it keeps the labels it
+    // receives, whether it answers ~HS, and its answer (the three strings).
+    static bool keepsLabels(Faults faults);
+    static bool answersStatus(Faults faults);
+    static QByteArray statusAnswer(Faults faults);
+
     explicit SimLabelPrinter(QString folder = {}, QObject* parent = nullptr);
     ~SimLabelPrinter() override;
 

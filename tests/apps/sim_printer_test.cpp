@@ -1,12 +1,15 @@
 // `esteira sim printer`: a network label printer that keeps every label it receives.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <csignal>
 
 #include "support/SimPrinterProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -68,6 +71,37 @@ TEST(SimPrinter, AnswersHostStatusAndKeepsItOutOfTheLabel) {
     EXPECT_EQ(sim.etiquetas(1), QList<QByteArray>{"^XA^FDCaixa^FS^XZ"});
 }
 
+// The serial printer as a program: a port linked where asked, labels ended by each ~HS and
+// answered, stopped cleanly (its link gone).
+TEST(SimPrinter, ASerialPrinterOnAPseudoTerminal) {
+    TempDir tmp;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(ESTEIRA_BIN_DIR "/esteira", {"sim", "printer", "--pty", tmp.path("COM3"), "--out", tmp.path("")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    auto linha = [&p] {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(30000)) return QString();
+        return QString::fromUtf8(p.readLine()).trimmed();
+    };
+    const QString primeira = linha();
+    ASSERT_TRUE(primeira.startsWith("listening on " + tmp.path("COM3") + " (/dev/pts/")) << qPrintable(primeira);
+    {
+        QFile porta(tmp.path("COM3"));
+        ASSERT_TRUE(porta.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        ASSERT_EQ(porta.write("^XA^FDCaixa^FS^XZ~HS"), 20);
+        EXPECT_EQ(linha(), "label 1: 17 bytes from " + tmp.path("COM3") + " -> " + tmp.path("label-0001.prn"));
+    }
+    QFile f(tmp.path("label-0001.prn"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "^XA^FDCaixa^FS^XZ");
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+    EXPECT_EQ(linha(), "stopped, labels received: 1");
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(tmp.path("COM3")).isSymLink()) << "the port's link outlived the printer";
+}
+
 // Each fault mode has its line of help: its name and what it does.
 TEST(SimPrinter, HelpDescribesEachFaultMode) {
     QProcess p;
@@ -82,6 +116,9 @@ TEST(SimPrinter, HelpDescribesEachFaultMode) {
         ASSERT_NE(linha, linhas.end());
         EXPECT_GT(linha->trimmed().size(), qstrlen(modo) + 10) << qPrintable(*linha);
     }
+    EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(),
+                            [](const QString& l) { return l.trimmed().startsWith("--pty PORT  "); }))
+        << "the serial printer has no help";
 }
 
 TEST(SimPrinter, RefusesABadCommandLine) {
@@ -92,6 +129,11 @@ TEST(SimPrinter, RefusesABadCommandLine) {
         {"--tcp", "127.0.0.1:porta"},
         {"--tcp", "127.0.0.1:70000"},
         {"--tcp", "127.0.0.1:0", "--baud", "9600"},
+        {"--pty"},
+        {"--tcp", "127.0.0.1:0", "--pty", "/tmp/nao-criada/COM3"},
+        {"--pty", "/tmp/nao-criada/COM3", "--png"},
+        {"--pty", "/tmp/nao-criada/COM3", "--fault", "stall"},
+        {"--pty", "/tmp/nao-criada/COM3", "--fault", "pause,deaf"},
     };
     for (const QStringList& args : casos) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
