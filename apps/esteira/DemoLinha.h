@@ -57,7 +57,7 @@ protected:
     // Switches the chosen modes of the line's simulators on or off.
     virtual void ligarFalhas(const QStringList& modos, bool ligar) = 0;
     // A mode that stays on whatever the box (ligarFalhas keeps it so): not taken in turn.
-    virtual bool ficaLigado(const QString& modo) const { return false; }
+    virtual bool ficaLigado(const QString& /*modo*/) const { return false; }
     // The chosen modes of the line's own simulators (the printer's left out).
     QStringList falhasDaLinha() const;
     // Before each new box: whether this one goes out with the faults on (switched as needed).

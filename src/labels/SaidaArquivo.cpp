@@ -1,5 +1,7 @@
 #include "labels/SaidaArquivo.h"
 
+#include "labels/EsperaImpressora.h"
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -16,7 +18,6 @@ namespace {
 
 #ifdef Q_OS_UNIX
 
-QString textoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 struct Aberto {
     int fd = -1;

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <mutex>
 
+#include "labels/EsperaImpressora.h"
 #include "labels/EstadoImpressora.h"
 #include "labels/SaidaSerial.h"
 
@@ -24,38 +23,11 @@ namespace {
 
 const QString kInterrompeu = QStringLiteral("interrompeu a conexão");
 
-// How long a printer that used up a label's whole deadline counts as just found without answer.
-constexpr int kSemRespostaRecenteMs = 5000;
-
-// The printers found without answer, by host:port, until when that is news.
-std::mutex& mutexSemResposta() {
-    static std::mutex m;
-    return m;
-}
-std::map<QString, QDeadlineTimer>& semResposta() {
-    static std::map<QString, QDeadlineTimer> m;
-    return m;
-}
-
 // "host:port" of a printer address; empty when it is none.
 QString enderecoDe(const QUrl& url) {
     if (url.host().isEmpty() || url.port() <= 0) return {};
     return url.host() + u':' + QString::number(url.port());
 }
-
-// Waits for events on fd until the deadline; the events that came, 0 when the time ran out.
-short esperar(int fd, short eventos, const QDeadlineTimer& ate) {
-    for (;;) {
-        pollfd p{fd, eventos, 0};
-        const int ms = static_cast<int>(std::max<qint64>(0, ate.remainingTime()));
-        const int n = ::poll(&p, 1, ms);
-        if (n > 0) return p.revents;
-        if (n == 0) return 0;
-        if (errno != EINTR) return POLLERR;
-    }
-}
-
-QString textoErrno(int erro) { return QString::fromLocal8Bit(std::strerror(erro)); }
 
 // The printer reset the connection (a socket reset before shutdown no longer has a peer).
 bool reinicio(int erro) { return erro == ECONNRESET || erro == EPIPE || erro == ECONNABORTED || erro == ENOTCONN; }
@@ -72,19 +44,13 @@ void SaidaRede::encerrar() {
 }
 
 bool SaidaRede::falhaSemResposta(const QString& motivo) {
-    {
-        std::lock_guard lock(mutexSemResposta());
-        semResposta()[endereco_] = QDeadlineTimer(kSemRespostaRecenteMs);
-    }
+    marcarSemResposta(endereco_);
     return falha(motivo);
 }
 
 bool impressoraSemRespostaRecente(const QString& porta) {
     if (!ehPortaRede(porta)) return portaSerialSemRespostaRecente(porta);
-    const QString endereco = enderecoDe(QUrl(porta.trimmed(), QUrl::StrictMode));
-    std::lock_guard lock(mutexSemResposta());
-    const auto it = semResposta().find(endereco);
-    return it != semResposta().end() && !it->second.hasExpired();
+    return semRespostaRecente(enderecoDe(QUrl(porta.trimmed(), QUrl::StrictMode)));
 }
 
 bool SaidaRede::abrir() {
@@ -125,7 +91,7 @@ bool SaidaRede::conectar(const QString& host, quint16 porta) {
         }
         erro = errno;
         if (erro == EINPROGRESS) {
-            if (esperar(fd, POLLOUT, conexao) == 0) {
+            if (esperarPorta(fd, POLLOUT, conexao) == 0) {
                 esgotado = true;
             } else {
                 socklen_t n = sizeof erro;
@@ -157,7 +123,7 @@ bool SaidaRede::enviar(const char* dados, qsizetype tamanho, const QString& oQue
         const int erro = errno;
         if (n < 0 && erro == EINTR) continue;
         if (n < 0 && (erro == EAGAIN || erro == EWOULDBLOCK)) {
-            if (esperar(fd_, POLLOUT, prazo_) == 0)
+            if (esperarPorta(fd_, POLLOUT, prazo_) == 0)
                 return falhaSemResposta(QStringLiteral("não recebeu ") + oQue + QStringLiteral(" no prazo"));
             continue;
         }
@@ -177,7 +143,7 @@ bool SaidaRede::escrever(const QByteArray& dados) {
 bool SaidaRede::lerStatus() {
     QByteArray resposta;
     for (;;) {
-        if (esperar(fd_, POLLIN, prazo_) == 0) return falhaSemResposta(kSemRespostaStatus);
+        if (esperarPorta(fd_, POLLIN, prazo_) == 0) return falhaSemResposta(kSemRespostaStatus);
         char buf[512];
         const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
         if (n == 0) return falha(kSemRespostaStatus);  // closed without an answer
@@ -187,21 +153,14 @@ bool SaidaRede::lerStatus() {
             return falha(reinicio(erro) ? kInterrompeu : QStringLiteral("falha ao ler o status (%1)").arg(textoErrno(erro)));
         }
         resposta.append(buf, n);
-        EstadoImpressora estado;
-        switch (labels::lerStatus(resposta, estado)) {
-            case LeituraStatus::Incompleta: continue;
-            case LeituraStatus::Danificada: return falha(kRespostaStatusInvalida);
-            case LeituraStatus::Completa: {
-                const QString motivo = motivoDoEstado(estado);
-                return motivo.isEmpty() ? true : falha(motivo);
-            }
-        }
+        if (const std::optional<QString> motivo = veredictoStatus(resposta))
+            return motivo->isEmpty() ? true : falha(*motivo);
     }
 }
 
 bool SaidaRede::aguardarFechamento() {
     for (;;) {
-        if (esperar(fd_, POLLIN, prazo_) == 0)
+        if (esperarPorta(fd_, POLLIN, prazo_) == 0)
             return falhaSemResposta(QStringLiteral("não confirmou a etiqueta no prazo"));
         char buf[512];
         const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
@@ -235,8 +194,7 @@ bool SaidaRede::fechar() {
     }
     if (ok) ok = aguardarFechamento();
     if (ok) {
-        std::lock_guard lock(mutexSemResposta());
-        semResposta().erase(endereco_);
+        limparSemResposta(endereco_);
     }
     encerrar();
     return ok;

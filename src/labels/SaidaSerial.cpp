@@ -9,41 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <mutex>
 
+#include "labels/EsperaImpressora.h"
 #include "labels/EstadoImpressora.h"
 #include "labels/SaidaArquivo.h"
 
 namespace labels {
 
 namespace {
-
-// How long a port whose printer used up a label's whole deadline counts as just found without answer.
-constexpr int kSemRespostaRecenteMs = 5000;
-
-std::mutex& mutexSemResposta() {
-    static std::mutex m;
-    return m;
-}
-std::map<QString, QDeadlineTimer>& semResposta() {
-    static std::map<QString, QDeadlineTimer> m;
-    return m;
-}
-
-QString textoErrno(int erro) { return QString::fromLocal8Bit(std::strerror(erro)); }
-
-// Waits for events on fd until the deadline; the events that came, 0 when the time ran out.
-short esperar(int fd, short eventos, const QDeadlineTimer& ate) {
-    for (;;) {
-        pollfd p{fd, eventos, 0};
-        const int ms = static_cast<int>(std::max<qint64>(0, ate.remainingTime()));
-        const int n = ::poll(&p, 1, ms);
-        if (n > 0) return p.revents;
-        if (n == 0) return 0;
-        if (errno != EINTR) return POLLERR;
-    }
-}
 
 bool ehNomeSerial(const QString& nome) {
     static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]*:?$"), QRegularExpression::CaseInsensitiveOption);
@@ -71,9 +44,7 @@ bool lerOpcoesPorta(const QString& rota, OpcoesPorta& opcoes) {
 bool portaSerialSemRespostaRecente(const QString& rota) {
     OpcoesPorta opcoes;
     if (!lerOpcoesPorta(rota, opcoes) || !opcoes.status) return false;
-    std::lock_guard lock(mutexSemResposta());
-    const auto it = semResposta().find(caminhoPorta(opcoes.porta));
-    return it != semResposta().end() && !it->second.hasExpired();
+    return semRespostaRecente(caminhoPorta(opcoes.porta));
 }
 
 SaidaSerial::SaidaSerial(const QString& caminho, int prazoMs) : caminho_(caminho), prazoMs_(prazoMs) {}
@@ -88,10 +59,7 @@ void SaidaSerial::encerrar() {
 }
 
 bool SaidaSerial::falhaSemResposta(const QString& motivo) {
-    {
-        std::lock_guard lock(mutexSemResposta());
-        semResposta()[caminho_] = QDeadlineTimer(kSemRespostaRecenteMs);
-    }
+    marcarSemResposta(caminho_);
     return falha(motivo);
 }
 
@@ -137,7 +105,7 @@ bool SaidaSerial::enviar(const char* dados, qsizetype tamanho, const QString& oQ
         const int erro = errno;
         if (n < 0 && erro == EINTR) continue;
         if (n < 0 && (erro == EAGAIN || erro == EWOULDBLOCK)) {
-            if (esperar(fd_, POLLOUT, prazo_) == 0)
+            if (esperarPorta(fd_, POLLOUT, prazo_) == 0)
                 return falhaSemResposta(QStringLiteral("não recebeu ") + oQue + QStringLiteral(" no prazo"));
             continue;
         }
@@ -156,7 +124,7 @@ bool SaidaSerial::escrever(const QByteArray& dados) {
 bool SaidaSerial::lerStatus() {
     QByteArray resposta;
     for (;;) {
-        const short eventos = esperar(fd_, POLLIN, prazo_);
+        const short eventos = esperarPorta(fd_, POLLIN, prazo_);
         if (eventos == 0) return falhaSemResposta(kSemRespostaStatus);
         char buf[512];
         const ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -168,15 +136,8 @@ bool SaidaSerial::lerStatus() {
             continue;
         }
         resposta.append(buf, n);
-        EstadoImpressora estado;
-        switch (labels::lerStatus(resposta, estado)) {
-            case LeituraStatus::Incompleta: continue;
-            case LeituraStatus::Danificada: return falha(kRespostaStatusInvalida);
-            case LeituraStatus::Completa: {
-                const QString motivo = motivoDoEstado(estado);
-                return motivo.isEmpty() ? true : falha(motivo);
-            }
-        }
+        if (const std::optional<QString> motivo = veredictoStatus(resposta))
+            return motivo->isEmpty() ? true : falha(*motivo);
     }
 }
 
@@ -190,8 +151,7 @@ bool SaidaSerial::fechar() {
     const bool ok =
         enviar(kConsultaStatus, qstrlen(kConsultaStatus), QStringLiteral("a consulta de status")) && lerStatus();
     if (ok) {
-        std::lock_guard lock(mutexSemResposta());
-        semResposta().erase(caminho_);
+        limparSemResposta(caminho_);
     }
     encerrar();
     return ok;

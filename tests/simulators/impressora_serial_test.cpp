@@ -101,7 +101,9 @@ TEST(ImpressoraSerial, AnswersHostStatusOnTheLineAsItsStateIs) {
         ASSERT_TRUE(porta.escrever("^XA^FDCaixa^FS^XZ\r\n~HS"));
         EXPECT_EQ(porta.resposta(c.status.isEmpty() ? 300 : kLimiteMs), c.status);
         EXPECT_EQ(linha.impressora.labels(), c.etiquetas);
-        if (c.etiquetas > 0) EXPECT_EQ(linha.etiqueta(1), "^XA^FDCaixa^FS^XZ\r\n");
+        if (c.etiquetas > 0) {
+            EXPECT_EQ(linha.etiqueta(1), "^XA^FDCaixa^FS^XZ\r\n");
+        }
         EXPECT_EQ(eventos, *c.evento ? QStringList{c.evento + linha.pasta.filePath("COM3")} : QStringList{});
     }
 }
