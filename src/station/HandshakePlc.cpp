@@ -106,6 +106,20 @@ void HandshakePlc::logarDtr(const QString& dtr) {
     log(QStringLiteral("Valor DTR = ") + dtr);
 }
 
+std::optional<HandshakePlc::Olhada> HandshakePlc::garantirNaOlhada(int chave, const QString& valor, Olhada o) {
+    QString motivo;
+    switch (garantir(chave, valor, motivo)) {
+    case Garantia::SemResposta:
+        return falhou(o, motivo);
+    case Garantia::Recusada:
+        o.esperarMais = true;
+        return o;
+    case Garantia::Confirmada:
+        break;
+    }
+    return std::nullopt;
+}
+
 HandshakePlc::Olhada HandshakePlc::aguardar(const QString& anterior) {
     Olhada o;
     QString motivo;
@@ -113,15 +127,7 @@ HandshakePlc::Olhada HandshakePlc::aguardar(const QString& anterior) {
         // Ready flag down while the station waits: the box before lowered it, or the PLC
         // restarted without it.
         if (valorFlag(porta_.ler(kChavePronto)) != QLatin1String("1")) {
-            switch (garantir(kChavePronto, QStringLiteral("1"), motivo)) {
-            case Garantia::SemResposta:
-                return falhou(o, motivo);
-            case Garantia::Recusada:
-                o.esperarMais = true;
-                return o;
-            case Garantia::Confirmada:
-                break;
-            }
+            if (auto fim = garantirNaOlhada(kChavePronto, QStringLiteral("1"), o)) return *fim;
         }
         const QString dtr = valorFlag(porta_.ler(kChaveDados));
         logarDtr(dtr);
@@ -218,18 +224,8 @@ HandshakePlc::Olhada HandshakePlc::lerCaixa(const QString& anterior) {
 // the data flag is cleared and read back.
 HandshakePlc::Olhada HandshakePlc::confirmar(Olhada o) {
     estado_ = Estado::Confirmando;
-    for (const int chave : {kChavePronto, kChaveDados}) {
-        QString motivo;
-        switch (garantir(chave, QStringLiteral("0"), motivo)) {
-        case Garantia::SemResposta:
-            return falhou(o, motivo);
-        case Garantia::Recusada:
-            o.esperarMais = true;
-            return o;
-        case Garantia::Confirmada:
-            break;
-        }
-    }
+    for (const int chave : {kChavePronto, kChaveDados})
+        if (auto fim = garantirNaOlhada(chave, QStringLiteral("0"), o)) return *fim;
     estado_ = Estado::AguardandoDados;
     tentativas_ = 0;
     invalidas_ = 0;

@@ -17,6 +17,7 @@
 //                    the first look that goes through takes it up again. Only an outage met
 //                    while waiting is a journal row: a box in hand gets its own.
 #include <QString>
+#include <optional>
 #include <functional>
 #include <mutex>
 
@@ -89,6 +90,9 @@ private:
     enum class Garantia { Confirmada, Recusada, SemResposta };
     // Writes valor to the flag of a key and reads it back.
     Garantia garantir(int chave, const QString& valor, QString& motivo);
+    // The same, for a look: nothing when the flag holds valor, else the look as it ends (an
+    // outage when the PLC did not answer, a wait when it did not take the value).
+    std::optional<Olhada> garantirNaOlhada(int chave, const QString& valor, Olhada o);
 
     Olhada aguardar(const QString& anterior);
     Olhada lerCaixa(const QString& anterior);
